@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "importers/importers.h"
+#include "platform/file_system.h"
+#include "platform/status.h"
+
+namespace pelotran {
+
+/// A mask split into the directory to search (with its trailing separator,
+/// or empty for the current directory) and the pattern of file names.
+struct Mask {
+  std::string directory;
+  std::string pattern;
+};
+
+/// The directory part ends at the last '/'.
+Mask SplitMask(std::string_view mask);
+
+/// Matches a file name against a pattern the way technicians type them:
+/// '*' matches any run of characters, '?' exactly one, letters compare
+/// without regard to case (ASCII), and a pattern ending in ".*" also
+/// matches a name without a dot ("*.*" takes every file).
+bool MatchesPattern(std::string_view pattern, std::string_view name);
+
+/// True for a name of the instruments' 8.3 form: a base name of 1 to 8
+/// characters, at most one dot, at most 3 characters after it.
+bool FitsShortName(std::string_view name);
+
+/// The regular files of the mask's directory whose names match, in the
+/// directory's own order. Names starting with '.' are never taken; a
+/// matching name that does not fit 8.3 is skipped with a notice.
+Status FindMeasurementFiles(FileSystem& fs, std::string_view mask, std::vector<FoundFile>* files,
+                            std::vector<std::string>* notices);
+
+}  // namespace pelotran

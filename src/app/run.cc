@@ -1,0 +1,40 @@
+#include "app/run.h"
+
+#include <memory>
+
+#include "app/file_search.h"
+#include "datafile/merge.h"
+#include "importers/importers.h"
+
+namespace pelotran {
+
+Status RunArchive(FileSystem& fs, std::string_view mask, const std::string& data_file,
+                  OutputStream& screen, std::vector<std::string>* notices) {
+  std::unique_ptr<LockedDataFile> locked;
+  PELOTRAN_RETURN_IF_ERROR(fs.OpenDataFile(data_file, &locked));
+  Merger merger(locked->TakeContents(), data_file);
+
+  std::vector<FoundFile> files;
+  std::vector<std::string> file_notices;
+  PELOTRAN_RETURN_IF_ERROR(FindMeasurementFiles(fs, mask, &files, &file_notices));
+
+  std::vector<std::string> import_notices;
+  ImportContext context(merger, fs, screen, import_notices);
+  for (const FoundFile& file : files) {
+    const DispatchRow* row = ChooseImporter(file);
+    if (!row) continue;
+    PELOTRAN_RETURN_IF_ERROR(row->import(file, context));
+    PELOTRAN_RETURN_IF_ERROR(context.screen_status());
+  }
+  PELOTRAN_RETURN_IF_ERROR(screen.Write("\n"));
+  PELOTRAN_RETURN_IF_ERROR(screen.Flush());
+  PELOTRAN_RETURN_IF_ERROR(
+      locked->Replace([&merger](OutputStream& out) { return merger.WriteTo(out); }));
+
+  notices->insert(notices->end(), file_notices.begin(), file_notices.end());
+  notices->insert(notices->end(), merger.notices().begin(), merger.notices().end());
+  notices->insert(notices->end(), import_notices.begin(), import_notices.end());
+  return Status::Ok();
+}
+
+}  // namespace pelotran

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/output.h"
+#include "platform/status.h"
+
+namespace pelotran {
+
+/// The usage line, shown when the program is not given exactly two arguments.
+inline constexpr std::string_view kUsage = "Uso: PELOTRAN  arquivo(s)-de-medida  arquivo-dos-dados";
+
+/// One archiving run: locks and reads the data file, hands every measurement
+/// file that `mask` selects to its importer, ends the screen line, and
+/// replaces the data file with the merged result. Progress goes to `screen`
+/// (flushed before the data file is replaced); notices for standard error
+/// are appended to `notices`. On error the data file is unchanged.
+Status RunArchive(FileSystem& fs, std::string_view mask, const std::string& data_file,
+                  OutputStream& screen, std::vector<std::string>* notices);
+
+}  // namespace pelotran

@@ -1,0 +1,322 @@
+// File access on POSIX systems: error numbers, the directory listing, the
+// data file's lock and its atomic replacement.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/file_system.h"
+
+namespace pelotran {
+
+namespace {
+
+enum class Op { kOpen, kRead, kWrite };
+
+std::string ParentDirectory(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The laboratory's error numbers for an operating-system error.
+int ErrorNumberFor(int err, Op op, const std::string& path) {
+  switch (err) {
+    case ENOENT:
+      return op == Op::kOpen && !IsDirectory(ParentDirectory(path)) ? kErrPathNotFound
+                                                                    : kErrFileNotFound;
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+      return kErrPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kErrTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case EBUSY:
+    case ETXTBSY:
+    case EWOULDBLOCK:
+      return kErrAccessDenied;
+    case EXDEV:
+      return kErrNotSameDevice;
+    default:
+      break;
+  }
+  switch (op) {
+    case Op::kRead:
+      return kErrRead;
+    case Op::kWrite:
+      return kErrWrite;
+    case Op::kOpen:
+      break;
+  }
+  return kErrAccessDenied;
+}
+
+// A few words for the causes a technician can act on; the error number
+// already says the rest.
+std::string DetailFor(int err) {
+  switch (err) {
+    case ENOSPC:
+      return "disco cheio";
+    case EDQUOT:
+      return "cota de disco esgotada";
+    case EIO:
+      return "falha do dispositivo";
+    case ENOENT:
+    case ENOTDIR:
+    case EACCES:
+    case EPERM:
+    case EMFILE:
+    case ENFILE:
+      return "";
+    default:
+      return "errno " + std::to_string(err);
+  }
+}
+
+Status ErrnoStatus(Op op, const std::string& path, const std::string& shown) {
+  int err = errno;
+  return Status::Error(ErrorNumberFor(err, op, path), shown, DetailFor(err));
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  int release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+Status ReadAll(int fd, const std::string& path, std::string* contents) {
+  contents->clear();
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    contents->reserve(static_cast<std::size_t>(st.st_size));
+  }
+  char buffer[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrnoStatus(Op::kRead, path, path);
+    }
+    if (n == 0) return Status::Ok();
+    contents->append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+// Buffered writes to a file descriptor; every write is checked and a write
+// that stores less than asked is retried until it fails.
+class FdOutput : public OutputStream {
+ public:
+  FdOutput(int fd, std::string shown) : fd_(fd), shown_(std::move(shown)) {}
+  Status Write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return Status::Error(kErrWrite, shown_, DetailFor(errno));
+      }
+      if (n == 0) return Status::Error(kErrWrite, shown_, "nada gravado");
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return Status::Ok();
+  }
+
+ private:
+  int fd_;
+  std::string shown_;
+};
+
+// A new file beside the data file that is removed on destruction unless it
+// was committed by renaming it over the data file.
+class TemporaryFile {
+ public:
+  ~TemporaryFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!path_.empty() && !committed_) ::unlink(path_.c_str());
+  }
+  Status Create(const std::string& directory, const std::string& shown) {
+    std::string pattern = directory + "/.pelotran-XXXXXX";
+    fd_ = ::mkstemp(pattern.data());
+    if (fd_ < 0) return ErrnoStatus(Op::kOpen, pattern, shown);
+    path_ = pattern;
+    return Status::Ok();
+  }
+  int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
+  Status Close(const std::string& shown) {
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return ErrnoStatus(Op::kWrite, path_, shown);
+    return Status::Ok();
+  }
+  void Committed() { committed_ = true; }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+  bool committed_ = false;
+};
+
+class PosixLockedDataFile : public LockedDataFile {
+ public:
+  PosixLockedDataFile(int fd, std::string target, std::string shown, struct stat st,
+                      std::string contents)
+      : fd_(fd),
+        target_(std::move(target)),
+        shown_(std::move(shown)),
+        st_(st),
+        contents_(std::move(contents)) {}
+
+  std::string TakeContents() override { return std::move(contents_); }
+
+  Status Replace(const std::function<Status(OutputStream&)>& produce) override {
+    const std::string directory = ParentDirectory(target_);
+    TemporaryFile temp;
+    PELOTRAN_RETURN_IF_ERROR(temp.Create(directory, shown_));
+    if (::fchmod(temp.fd(), st_.st_mode & 07777) != 0) {
+      return ErrnoStatus(Op::kWrite, temp.path(), shown_);
+    }
+    // Keep the owner when we may (a run as administrator on a technician's
+    // file); an ordinary user creates files it owns anyway.
+    if (st_.st_uid != ::geteuid() || st_.st_gid != ::getegid()) {
+      (void)!::fchown(temp.fd(), st_.st_uid, st_.st_gid);
+    }
+    FdOutput out(temp.fd(), shown_);
+    PELOTRAN_RETURN_IF_ERROR(produce(out));
+    if (::fsync(temp.fd()) != 0) return ErrnoStatus(Op::kWrite, temp.path(), shown_);
+    PELOTRAN_RETURN_IF_ERROR(temp.Close(shown_));
+    if (::rename(temp.path().c_str(), target_.c_str()) != 0) {
+      return ErrnoStatus(Op::kWrite, target_, shown_);
+    }
+    temp.Committed();
+    Fd dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0 && ::fsync(dir.get()) != 0 && errno != EINVAL) {
+      return ErrnoStatus(Op::kWrite, directory, shown_);
+    }
+    return Status::Ok();
+  }
+
+ private:
+  Fd fd_;  // holds the lock
+  std::string target_;
+  std::string shown_;
+  struct stat st_;
+  std::string contents_;
+};
+
+class PosixFileSystem : public FileSystem {
+ public:
+  Status ReadFile(const std::string& path, std::string* contents) override {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return ErrnoStatus(Op::kOpen, path, path);
+    return ReadAll(fd.get(), path, contents);
+  }
+
+  Status ListDirectory(const std::string& dir, std::vector<DirEntry>* entries) override {
+    entries->clear();
+    const std::string opened = dir.empty() ? "." : dir;
+    DIR* d = ::opendir(opened.c_str());
+    if (!d) {
+      int err = errno;
+      // A missing directory in a mask is a path that does not exist.
+      int number = err == ENOENT ? kErrPathNotFound : ErrorNumberFor(err, Op::kOpen, opened);
+      return Status::Error(number, dir.empty() ? "." : dir, DetailFor(err));
+    }
+    for (;;) {
+      errno = 0;
+      struct dirent* e = ::readdir(d);
+      if (!e) {
+        int err = errno;
+        ::closedir(d);
+        if (err != 0) return Status::Error(kErrRead, opened, DetailFor(err));
+        return Status::Ok();
+      }
+      DirEntry entry;
+      entry.name = e->d_name;
+      if (e->d_type == DT_REG) {
+        entry.regular_file = true;
+      } else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+        struct stat st;
+        std::string path = dir + entry.name;
+        entry.regular_file = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+      }
+      entries->push_back(std::move(entry));
+    }
+  }
+
+  Status OpenDataFile(const std::string& path,
+                      std::unique_ptr<LockedDataFile>* data_file) override {
+    // Another run may replace the file between our open and our lock; then
+    // the path names a newer file than the one locked, and we start again.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      char resolved[PATH_MAX];
+      if (!::realpath(path.c_str(), resolved)) return ErrnoStatus(Op::kOpen, path, path);
+      std::string target = resolved;
+      Fd fd(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
+      if (fd.get() < 0) return ErrnoStatus(Op::kOpen, target, path);
+      struct stat st;
+      if (::fstat(fd.get(), &st) != 0) return ErrnoStatus(Op::kRead, target, path);
+      if (!S_ISREG(st.st_mode)) {
+        return Status::Error(kErrAccessDenied, path, "nao e um arquivo comum");
+      }
+      if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+          return Status::Error(kErrAccessDenied, path, "em uso por outra execucao do PELOTRAN");
+        }
+        return ErrnoStatus(Op::kOpen, target, path);
+      }
+      struct stat now;
+      if (::stat(target.c_str(), &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev) {
+        continue;
+      }
+      if (::access(target.c_str(), W_OK) != 0) {
+        return Status::Error(kErrAccessDenied, path, "somente leitura");
+      }
+      std::string contents;
+      PELOTRAN_RETURN_IF_ERROR(ReadAll(fd.get(), path, &contents));
+      *data_file = std::make_unique<PosixLockedDataFile>(fd.release(), target, path, st,
+                                                         std::move(contents));
+      return Status::Ok();
+    }
+    return Status::Error(kErrAccessDenied, path, "em uso por outra execucao do PELOTRAN");
+  }
+};
+
+}  // namespace
+
+FileSystem& RealFileSystem() {
+  static PosixFileSystem fs;
+  return fs;
+}
+
+}  // namespace pelotran

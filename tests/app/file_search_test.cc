@@ -1,0 +1,103 @@
+#include "app/file_search.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace pelotran {
+namespace {
+
+TEST(MaskTest, DirectoryEndsAtTheLastSlash) {
+  Mask m = SplitMask("med/sessao/*.SFM");
+  EXPECT_EQ(m.directory, "med/sessao/");
+  EXPECT_EQ(m.pattern, "*.SFM");
+  m = SplitMask("*.*");
+  EXPECT_EQ(m.directory, "");
+  EXPECT_EQ(m.pattern, "*.*");
+  m = SplitMask("/dados/");
+  EXPECT_EQ(m.directory, "/dados/");
+  EXPECT_EQ(m.pattern, "");
+}
+
+TEST(MaskTest, Patterns) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  };
+  const Case cases[] = {
+      {"*.*", "AB12-3A.SFM", true},
+      {"*.*", "AB12-3A", true},  // *.* takes names without a dot
+      {"*", "AB12-3A.SFM", true},
+      {"*.SFM", "ab12-3a.sfm", true},  // case does not count
+      {"*.sfm", "AB12-3A.SCH", false},
+      {"AB12-3?.SFM", "AB12-3A.SFM", true},
+      {"AB12-3?.SFM", "AB12-3.SFM", false},  // ? is exactly one character
+      {"AB*", "AB12-3A.SFM", true},
+      {"AB*.*", "AB12", true},
+      {"*A.SFM", "AB12-3A.SFM", true},
+      {"*B.SFM", "AB12-3A.SFM", false},
+      {"A*B*C", "AxxBxxC", true},
+      {"A*B*C", "AxxBxxD", false},
+      {"", "X", false},
+      {"MS*.TXT", "MS0001.TXT", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+  }
+}
+
+TEST(MaskTest, ShortNames) {
+  for (const char* name : {"A", "AB12-3A.SFM", "ABCDEFGH.ABC", "AB12-3A.", "AB12.1"}) {
+    EXPECT_TRUE(FitsShortName(name)) << name;
+  }
+  for (const char* name : {"ABCDEFGHI", "ABCDEFGHI.SFM", "AB.SFMX", "A.B.C", ".SFM", ""}) {
+    EXPECT_FALSE(FitsShortName(name)) << name;
+  }
+}
+
+// A directory held in memory.
+class FakeDirectory : public FileSystem {
+ public:
+  std::map<std::string, std::vector<DirEntry>> dirs;
+  Status ReadFile(const std::string& path, std::string*) override {
+    return Status::Error(kErrFileNotFound, path);
+  }
+  Status ListDirectory(const std::string& dir, std::vector<DirEntry>* entries) override {
+    auto it = dirs.find(dir);
+    if (it == dirs.end()) return Status::Error(kErrPathNotFound, dir);
+    *entries = it->second;
+    return Status::Ok();
+  }
+  Status OpenDataFile(const std::string& path, std::unique_ptr<LockedDataFile>*) override {
+    return Status::Error(kErrFileNotFound, path);
+  }
+};
+
+TEST(FindMeasurementFilesTest, TakesMatchingRegularShortNamesInDirectoryOrder) {
+  FakeDirectory fs;
+  fs.dirs["med/"] = {{"ZZ1-1.SFM", true},   {".hidden.SFM", true},   {"SUBDIR.SFM", false},
+                     {"AB12-3A.SFM", true}, {"LONGNAME1.SFM", true}, {"AB12-3A.SCH", true},
+                     {"AB12-3B.sfm", true}};
+  std::vector<FoundFile> files;
+  std::vector<std::string> notices;
+  ASSERT_TRUE(FindMeasurementFiles(fs, "med/*.sfm", &files, &notices).ok());
+  std::vector<std::string> names;
+  for (const FoundFile& f : files) names.push_back(f.path());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"med/ZZ1-1.SFM", "med/AB12-3A.SFM", "med/AB12-3B.sfm"}));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("med/LONGNAME1.SFM"), std::string::npos);
+}
+
+TEST(FindMeasurementFilesTest, MissingDirectoryIsAnError) {
+  FakeDirectory fs;
+  std::vector<FoundFile> files;
+  std::vector<std::string> notices;
+  EXPECT_EQ(FindMeasurementFiles(fs, "nada/*.*", &files, &notices).number(), kErrPathNotFound);
+}
+
+}  // namespace
+}  // namespace pelotran

@@ -1,0 +1,323 @@
+#include "datafile/merge.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "datafile/record.h"
+#include "text/fields.h"
+#include "text/numbers.h"
+
+namespace pelotran {
+namespace {
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::string Output(const Merger& merger) {
+  StringOutput out;
+  EXPECT_TRUE(merger.WriteTo(out).ok());
+  return out.text();
+}
+
+// An action that splices `name` into field 6 and adds the given lines.
+MergeAction Splicing(std::string name, std::vector<std::string> lines, int* calls = nullptr) {
+  return [=](const MergeTarget& t, MergeResult* r) {
+    if (calls) ++*calls;
+    r->sample_line = SpliceField6(t.line, t.field6, name + "\",1,2");
+    r->measurement_lines = lines;
+    return Status::Ok();
+  };
+}
+
+// An action that keeps the sample line and adds one line (rule B).
+MergeAction Adding(std::string line) {
+  return [=](const MergeTarget& t, MergeResult* r) {
+    r->sample_line = std::string(t.line);
+    r->measurement_lines = {line};
+    return Status::Ok();
+  };
+}
+
+PassRequest Request(const std::string& name, TargetRule rule = TargetRule::kA, int field = 6) {
+  PassRequest request;
+  request.key = DecodeSampleName(name);
+  request.rule = rule;
+  request.placeholder_field = field;
+  request.source = name;
+  return request;
+}
+
+const std::string kWaiting = R"(amo 3A 1 2 "xxx" "xxx",0,0 "xxx",0,0)";
+
+TEST(MergerTest, ReplacesTheTargetAndInsertsLinesUnderIt) {
+  Merger merger(Join({"col AB", "blo 12", kWaiting, "amo 3B 1 2 \"xxx\" \"xxx\",0,0 \"xxx\",0,0"}),
+                "dados");
+  int merged = -1;
+  ASSERT_TRUE(merger.RunPass(Request("AB12-3A"), Splicing("MOLSPIN", {"L1", "L2"}), &merged).ok());
+  EXPECT_EQ(merged, 1);
+  EXPECT_EQ(Output(merger), Join({"col AB", "blo 12", R"(amo 3A 1 2 "xxx" "MOLSPIN",1,2 "xxx",0,0)",
+                                  "L1", "L2", "amo 3B 1 2 \"xxx\" \"xxx\",0,0 \"xxx\",0,0"}));
+}
+
+TEST(MergerTest, RuleAFindsNoTargetOnceThePlaceholderIsFilled) {
+  Merger merger(Join({"col AB", "blo 12", kWaiting}), "dados");
+  int merged = 0;
+  ASSERT_TRUE(merger.RunPass(Request("AB12-3A"), Splicing("A", {"first"}), &merged).ok());
+  std::string once = Output(merger);
+  ASSERT_TRUE(merger.RunPass(Request("AB12-3A"), Splicing("B", {"second"}), &merged).ok());
+  EXPECT_EQ(merged, 0);
+  EXPECT_EQ(Output(merger), once);
+}
+
+TEST(MergerTest, RuleBMatchesAgainAndPutsTheNewestLinesFirst) {
+  Merger merger(Join({"col AB", "blo 12", kWaiting, "\"SUS\" \"old\" 1"}), "dados");
+  int merged = 0;
+  for (const char* line : {"new1", "new2"}) {
+    ASSERT_TRUE(merger.RunPass(Request("AB12-3A", TargetRule::kB, 5), Adding(line), &merged).ok());
+    EXPECT_EQ(merged, 1);
+  }
+  EXPECT_EQ(Output(merger),
+            Join({"col AB", "blo 12", kWaiting, "new2", "new1", "\"SUS\" \"old\" 1"}));
+}
+
+TEST(MergerTest, RuleBTellsTheActionWhetherThePlaceholderWaits) {
+  std::string filled = R"(amo 3A 1 2 "SI" "xxx",0,0 "xxx",0,0)";
+  Merger merger(Join({"col AB", "blo 12", kWaiting, filled}), "dados");
+  std::vector<bool> seen;
+  int merged = 0;
+  ASSERT_TRUE(merger
+                  .RunPass(
+                      Request("AB12-3A", TargetRule::kB, 5),
+                      [&](const MergeTarget& t, MergeResult* r) {
+                        seen.push_back(t.placeholder);
+                        r->sample_line = std::string(t.line);
+                        return Status::Ok();
+                      },
+                      &merged)
+                  .ok());
+  EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+}
+
+TEST(MergerTest, IdenticalTargetsBothReceiveTheActionInFileOrder) {
+  Merger merger(Join({"col AB", "blo 12", kWaiting, "x", kWaiting}), "dados");
+  int merged = 0;
+  std::vector<std::size_t> numbers;
+  ASSERT_TRUE(merger
+                  .RunPass(
+                      Request("AB12-3A"),
+                      [&](const MergeTarget& t, MergeResult* r) {
+                        numbers.push_back(t.line_number);
+                        r->sample_line = "S" + std::to_string(t.line_number);
+                        r->measurement_lines = {"M"};
+                        return Status::Ok();
+                      },
+                      &merged)
+                  .ok());
+  EXPECT_EQ(merged, 2);
+  EXPECT_EQ(numbers, (std::vector<std::size_t>{3, 5}));
+  EXPECT_EQ(Output(merger), Join({"col AB", "blo 12", "S3", "M", "x", "S5", "M"}));
+}
+
+struct LocatorCase {
+  const char* what;
+  std::vector<std::string> lines;
+  std::string name;
+  int expected;
+};
+
+TEST(MergerTest, CollectionAndBlockTracking) {
+  const LocatorCase cases[] = {
+      {"two collections with one code",
+       {"col AB", "blo 12", kWaiting, "col ABX", "blo 12", kWaiting},
+       "AB12-3A",
+       2},
+      {"block of another collection",
+       {"col AB", "blo 13", kWaiting, "col XY", "blo 12", kWaiting},
+       "AB12-3A",
+       0},
+      {"sample above every collection line", {"blo 12", kWaiting, "col AB"}, "AB12-3A", 0},
+      {"sample above every block line", {"col AB", kWaiting, "blo 12"}, "AB12-3A", 0},
+      {"block line before the collection line", {"blo 12", "col AB", kWaiting}, "AB12-3A", 1},
+      {"other block kinds", {"col AB", "BPC 12", kWaiting}, "AB12-3A", 1},
+      {"mixed-case kinds are other lines", {"col AB", "blo 12", "Blo 13", kWaiting}, "AB12-3A", 1},
+      {"Col opens no collection", {"col XY", "Col AB", "blo 12", kWaiting}, "AB12-3A", 0},
+      {"Amo is no sample",
+       {"col AB", "blo 12", R"(Amo 3A 1 2 "xxx" "xxx",0,0 "xxx",0,0)"},
+       "AB12-3A",
+       0},
+      {"no 16-bit wrap-around", {"col AB", "blo 65548", kWaiting}, "AB12-3A", 0},
+      {"block 12A", {"col AB", "blo 12A", kWaiting}, "AB12-3A", 1},
+      {"block 7.9", {"col AB", "blo 7.9", kWaiting}, "AB7-3A", 1},
+      {"block A12 is 0", {"col AB", "blo A12", kWaiting}, "AB0-3A", 1},
+      {"block -12 never matches a name", {"col AB", "blo -12", kWaiting}, "AB-12-3A", 0},
+      {"name with -12 matches block 12", {"col AB", "blo 12", kWaiting}, "AB-12-3A", 1},
+      {"block beyond 32 bits", {"col AB", "blo 99999999999", kWaiting}, "AB12-3A", 0},
+      {"sample code case counts",
+       {"col AB", "blo 12", R"(amo 3a 1 2 "x" "xxx",0,0 "x",0,0)"},
+       "AB12-3A",
+       0},
+      {"Xxx is no placeholder",
+       {"col AB", "blo 12", R"(amo 3A 1 2 "x" "Xxx",0,0 "x",0,0)"},
+       "AB12-3A",
+       0},
+      {"XXX is a placeholder",
+       {"col AB", "blo 12", R"(amo 3A 1 2 "x" "XXX",0,0 "x",0,0)"},
+       "AB12-3A",
+       1},
+      {"sample code 1AB",
+       {"col AB", "blo 12", R"(amo 1AB 1 2 "x" "xxx",0,0 "x",0,0)"},
+       "AB12-1AB",
+       0},
+      {"collection ABC is AB", {"col ABC", "blo 12", kWaiting}, "AB12-3A", 1},
+  };
+  for (const LocatorCase& c : cases) {
+    Merger merger(Join(c.lines), "dados");
+    int merged = -1;
+    ASSERT_TRUE(merger.RunPass(Request(c.name), Splicing("M", {"L"}), &merged).ok());
+    EXPECT_EQ(merged, c.expected) << c.what;
+  }
+}
+
+TEST(MergerTest, LineOutsideTheLayoutIsLeftAloneWithANotice) {
+  std::string odd = R"(amo 3A 1 2 "xxx" "xxx" 0 0 "xxx",0,0)";
+  Merger merger(Join({"col AB", "blo 12", odd}), "dados.txt");
+  int merged = -1, calls = 0;
+  ASSERT_TRUE(merger.RunPass(Request("AB12-3A"), Splicing("M", {"L"}, &calls), &merged).ok());
+  EXPECT_EQ(merged, 0);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(Output(merger), Join({"col AB", "blo 12", odd}));
+  ASSERT_EQ(merger.notices().size(), 1u);
+  EXPECT_NE(merger.notices()[0].find("linha 3 de dados.txt"), std::string::npos);
+  EXPECT_NE(merger.notices()[0].find("AB12-3A"), std::string::npos);
+}
+
+TEST(MergerTest, ActionErrorEndsThePass) {
+  Merger merger(Join({"col AB", "blo 12", kWaiting, kWaiting}), "dados");
+  int merged = 0, calls = 0;
+  Status s = merger.RunPass(
+      Request("AB12-3A"),
+      [&](const MergeTarget&, MergeResult*) {
+        ++calls;
+        return Status::Error(kErrRead, "x.sfm");
+      },
+      &merged);
+  EXPECT_EQ(s.number(), kErrRead);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(MergerTest, EveryOtherLineComesBackByteForByte) {
+  std::vector<std::string> lines = {"",       "  ",
+                                    "col AB", "\"LAV\" \"NRM\" 1,2 3",
+                                    "blo 12", std::string(300, 'z'),
+                                    kWaiting, "\t\xff\x01 odd"};
+  Merger merger(Join(lines) + "\x1atrailer", "dados");
+  EXPECT_EQ(Output(merger), Join(lines) + "\x1atrailer");
+}
+
+// ---------------------------------------------------------------------------
+// The merger against a direct rewrite of the whole file once per pass.
+
+struct Reference {
+  std::vector<std::string> lines;
+
+  int Pass(const PassRequest& request, const MergeAction& action) {
+    std::vector<std::string> next;
+    std::string collection;
+    bool have_collection = false;
+    std::optional<std::int32_t> block;
+    int merged = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      std::string f1(ExtractField(1, line).substr(0, 20));
+      std::string f2(ExtractField(2, line).substr(0, 20));
+      RecordKind kind = ClassifyRecord(f1);
+      if (kind == RecordKind::kCollection) {
+        collection = f2.substr(0, 2);
+        have_collection = true;
+      }
+      if (kind == RecordKind::kBlock) block = BlockNumber(LeadingNumber(f2));
+      bool placeholder = IsPlaceholder(ExtractField(request.placeholder_field, line).substr(0, 20));
+      bool target = kind == RecordKind::kSample &&
+                    (request.rule == TargetRule::kB || placeholder) && have_collection && block &&
+                    request.key.block && request.key.collection == collection &&
+                    *request.key.block == *block && request.key.sample == f2;
+      std::optional<Field6Layout> layout;
+      if (target && request.rule == TargetRule::kA) {
+        layout = FindField6Layout(line);
+        target = layout.has_value();
+      }
+      if (!target) {
+        next.push_back(line);
+        continue;
+      }
+      MergeTarget t;
+      t.line = line;
+      t.placeholder = placeholder;
+      if (layout) t.field6 = *layout;
+      MergeResult r;
+      EXPECT_TRUE(action(t, &r).ok());
+      next.push_back(r.sample_line);
+      next.insert(next.end(), r.measurement_lines.begin(), r.measurement_lines.end());
+      ++merged;
+    }
+    lines = next;
+    return merged;
+  }
+};
+
+TEST(MergerTest, AgreesWithRewritingTheWholeFileForEveryPass) {
+  std::mt19937 rng(7);
+  auto pick = [&](int n) { return static_cast<int>(rng() % n); };
+  const char* collections[] = {"AB", "XY", "ABC"};
+  const char* codes[] = {"1", "2", "3A", "3a", ""};
+  const char* placeholders[] = {"xxx", "XXX", "Xxx", "SI"};
+  for (int round = 0; round < 40; ++round) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 60; ++i) {
+      switch (pick(6)) {
+        case 0:
+          lines.push_back(std::string("col ") + collections[pick(3)]);
+          break;
+        case 1:
+          lines.push_back("blo " + std::to_string(pick(3) + 11));
+          break;
+        case 2:
+          lines.push_back("\"LAV\" \"x\" 1,2 3");
+          break;
+        default:
+          lines.push_back(std::string("amo ") + codes[pick(5)] + " 1 2 \"" + placeholders[pick(4)] +
+                          "\" \"" + placeholders[pick(4)] + "\",0,0 \"" + placeholders[pick(4)] +
+                          "\",0,0");
+      }
+    }
+    Reference reference{lines};
+    Merger merger(Join(lines), "dados");
+    for (int pass = 0; pass < 30; ++pass) {
+      std::string name =
+          std::string(pick(2) ? "AB" : "XY") + std::to_string(pick(3) + 11) + "-" + codes[pick(4)];
+      TargetRule rule = pick(2) ? TargetRule::kA : TargetRule::kB;
+      int field = rule == TargetRule::kA ? 6 : (pick(2) ? 5 : 9);
+      std::string tag = std::to_string(pass);
+      MergeAction action = [&, tag, rule](const MergeTarget& t, MergeResult* r) {
+        r->sample_line = rule == TargetRule::kA
+                             ? SpliceField6(t.line, t.field6, "P" + tag + "\",1,2")
+                             : std::string(t.line) + (t.placeholder ? "*" : "");
+        r->measurement_lines = {"\"SUS\" \"" + tag + "a\" 1", "\"SUS\" \"" + tag + "b\" 2"};
+        return Status::Ok();
+      };
+      int merged = 0;
+      ASSERT_TRUE(merger.RunPass(Request(name, rule, field), action, &merged).ok());
+      ASSERT_EQ(merged, reference.Pass(Request(name, rule, field), action)) << "pass " << pass;
+    }
+    ASSERT_EQ(Output(merger), Join(reference.lines)) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace pelotran
