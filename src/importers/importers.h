@@ -43,6 +43,9 @@ class ImportContext {
   /// sample of a file) merged nothing.
   void NothingMerged(std::string_view what);
 
+  /// Adds any other notice line for standard error after the run.
+  void Notice(std::string line) { notices_.push_back(std::move(line)); }
+
  private:
   Merger& merger_;
   FileSystem& fs_;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "importers/importers.h"
+#include "platform/file_system.h"
+
+namespace pelotran::testing_support {
+
+/// Measurement files held in memory. Counts how often each path is read and
+/// can make reads of chosen paths fail.
+class MemoryFileSystem : public FileSystem {
+ public:
+  std::map<std::string, std::string> files;
+  std::map<std::string, int> reads;      ///< how often each path was read
+  std::map<std::string, Status> errors;  ///< reads of these paths fail so
+
+  Status ReadFile(const std::string& path, std::string* contents) override;
+  Status ListDirectory(const std::string& dir, std::vector<DirEntry>* entries) override;
+  Status OpenDataFile(const std::string& path, std::unique_ptr<LockedDataFile>* out) override;
+};
+
+/// What one importer call did.
+struct ImportRun {
+  Status status;
+  std::string data_file;             ///< the working copy afterwards, CR LF after every line
+  std::string screen;                ///< standard output written by the importer
+  std::vector<std::string> notices;  ///< importer and merge notices, in order
+  std::map<std::string, int> reads;  ///< reads per measurement-file path
+};
+
+/// Runs `import` on the found file `directory + name` against a data file
+/// `data_file` (as its bytes), with the measurement files of `fs`.
+ImportRun RunImporter(Importer import, const std::string& directory, const std::string& name,
+                      const std::string& data_file, MemoryFileSystem& fs);
+
+/// Little-endian byte builders for binary fixtures.
+void PutU8(std::string* out, unsigned value);
+void PutI16(std::string* out, int value);
+void PutI32(std::string* out, long value);
+void PutSingle(std::string* out, float value);
+/// `text` padded (or cut) to `size` bytes with `fill`.
+void PutChars(std::string* out, const std::string& text, std::size_t size, char fill = ' ');
+
+}  // namespace pelotran::testing_support
