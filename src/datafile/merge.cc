@@ -1,6 +1,7 @@
 #include "datafile/merge.h"
 
-#include <cstring>
+#include <algorithm>
+#include <tuple>
 
 #include "datafile/record.h"
 #include "text/fields.h"
@@ -31,26 +32,27 @@ Merger::Merger(std::string contents, std::string display_name)
       case RecordKind::kSample:
         // A sample code has at most 2 characters, so a longer field 2 never matches.
         if (in_collection && block && f2.size() <= 2) {
-          samples_[IndexKey(collection, *block, f2)].push_back(static_cast<std::uint32_t>(i));
+          samples_.push_back({PackCodes(collection, f2), *block, static_cast<std::uint32_t>(i)});
         }
         break;
       case RecordKind::kOther:
         break;
     }
   }
+  std::sort(samples_.begin(), samples_.end(), [](const IndexEntry& a, const IndexEntry& b) {
+    return std::tie(a.codes, a.block, a.line) < std::tie(b.codes, b.block, b.line);
+  });
 }
 
-std::string Merger::IndexKey(std::string_view collection, std::int32_t block,
-                             std::string_view sample) {
-  std::string key;
-  key.reserve(2 + collection.size() + sizeof block + sample.size());
-  key.push_back(static_cast<char>(collection.size()));
-  key.append(collection);
-  char bytes[sizeof block];
-  std::memcpy(bytes, &block, sizeof block);
-  key.append(bytes, sizeof bytes);
-  key.append(sample);
-  return key;
+std::uint64_t Merger::PackCodes(std::string_view collection, std::string_view sample) {
+  std::uint64_t packed = 0;
+  for (std::string_view code : {collection, sample}) {
+    packed = packed << 8 | code.size();
+    for (std::size_t i = 0; i < 2; ++i) {
+      packed = packed << 8 | (i < code.size() ? static_cast<unsigned char>(code[i]) : 0u);
+    }
+  }
+  return packed;
 }
 
 std::string_view Merger::CurrentLine(std::uint32_t index) const {
@@ -62,10 +64,15 @@ std::string_view Merger::CurrentLine(std::uint32_t index) const {
 Status Merger::RunPass(const PassRequest& request, const MergeAction& action, int* merged) {
   *merged = 0;
   if (!request.key.block) return Status::Ok();
-  auto found = samples_.find(
-      IndexKey(Cut(request.key.collection, 2), *request.key.block, Cut(request.key.sample, 2)));
-  if (found == samples_.end()) return Status::Ok();
-  for (std::uint32_t index : found->second) {
+  const IndexEntry wanted{PackCodes(Cut(request.key.collection, 2), Cut(request.key.sample, 2)),
+                          *request.key.block, 0};
+  auto first = std::lower_bound(samples_.begin(), samples_.end(), wanted,
+                                [](const IndexEntry& a, const IndexEntry& b) {
+                                  return std::tie(a.codes, a.block) < std::tie(b.codes, b.block);
+                                });
+  for (auto it = first;
+       it != samples_.end() && it->codes == wanted.codes && it->block == wanted.block; ++it) {
+    const std::uint32_t index = it->line;
     std::string_view line = CurrentLine(index);
     MergeTarget target;
     target.line = line;
@@ -96,32 +103,35 @@ Status Merger::RunPass(const PassRequest& request, const MergeAction& action, in
 }
 
 Status Merger::WriteTo(OutputStream& out) const {
-  // Unchanged runs of lines are contiguous in the buffer when they ended in
-  // CR LF; writing line by line keeps the code simple and the output exact.
+  std::vector<std::uint32_t> edited;
+  edited.reserve(edits_.size());
+  for (const auto& [index, edit] : edits_) edited.push_back(index);
+  std::sort(edited.begin(), edited.end());
+
   std::string chunk;
-  chunk.reserve(1 << 20);
-  auto flush = [&]() -> Status {
+  constexpr std::size_t kChunk = 1 << 20;
+  chunk.reserve(kChunk + 4096);
+  auto add = [&](std::string_view line) -> Status {
+    chunk.append(line);
+    chunk.append(kLineEnd);
+    if (chunk.size() < kChunk) return Status::Ok();
     Status s = out.Write(chunk);
     chunk.clear();
     return s;
   };
-  auto add = [&](std::string_view line) -> Status {
-    chunk.append(line);
-    chunk.append(kLineEnd);
-    if (chunk.size() >= (1 << 20)) return flush();
-    return Status::Ok();
-  };
+  auto next_edit = edited.begin();
   for (std::uint32_t i = 0; i < text_.lines.size(); ++i) {
-    auto it = edits_.find(i);
-    if (it == edits_.end()) {
+    if (next_edit == edited.end() || *next_edit != i) {
       PELOTRAN_RETURN_IF_ERROR(add(text_.lines[i]));
       continue;
     }
-    PELOTRAN_RETURN_IF_ERROR(add(it->second.replaced ? it->second.line : text_.lines[i]));
-    for (const std::string& below : it->second.below) PELOTRAN_RETURN_IF_ERROR(add(below));
+    ++next_edit;
+    const Edit& edit = edits_.at(i);
+    PELOTRAN_RETURN_IF_ERROR(add(edit.replaced ? std::string_view(edit.line) : text_.lines[i]));
+    for (const std::string& below : edit.below) PELOTRAN_RETURN_IF_ERROR(add(below));
   }
   chunk.append(text_.trailer);
-  return flush();
+  return out.Write(chunk);
 }
 
 }  // namespace pelotran

@@ -84,14 +84,21 @@ class Merger {
     std::vector<std::string> below;  ///< newest first
   };
 
+  /// A sample line's key packed for the index: the lengths and bytes of the
+  /// collection and sample codes (at most 2 each), and the block number.
+  struct IndexEntry {
+    std::uint64_t codes;
+    std::int32_t block;
+    std::uint32_t line;
+  };
+  static std::uint64_t PackCodes(std::string_view collection, std::string_view sample);
+
   std::string_view CurrentLine(std::uint32_t index) const;
-  static std::string IndexKey(std::string_view collection, std::int32_t block,
-                              std::string_view sample);
 
   std::string contents_;
   std::string display_name_;
   DataFileText text_;
-  std::unordered_map<std::string, std::vector<std::uint32_t>> samples_;
+  std::vector<IndexEntry> samples_;  ///< sorted by key, then by line
   std::unordered_map<std::uint32_t, Edit> edits_;
   std::vector<std::string> notices_;
 };

@@ -1,8 +1,129 @@
+// Files of the laboratory's cryogenic magnetometer: the demagnetisation
+// series of one sample in text. The magnetometer's software names each file
+// after the sample: collection code and block number in the base name
+// (PA00012), sample code in the extension (.3B). The file reads
+//
+//   heading line (any text)
+//   six numbers; the second and third go to the sample line
+//   one line per step: the step name in columns 1 to 7, then five numbers
+//   (the third is the declination, the fourth the inclination, the fifth
+//   the intensity in the instrument's unit), then anything
+//
+// Numbers are blank-separated tokens, so a line with too few numbers takes
+// the missing ones from the next line; that is how these files have always
+// been read and stored files rely on it.
+
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datafile/measurement_lines.h"
+#include "datafile/sample_name.h"
+#include "datafile/splice.h"
 #include "importers/importers.h"
+#include "text/fields.h"
+#include "text/numbers.h"
+#include "text/substring.h"
+#include "text/text_reader.h"
 
 namespace pelotran {
 
-// Not yet built: files of this kind are recognised and merge nothing.
-Status ImportCryogenicFile(const FoundFile&, ImportContext&) { return Status::Ok(); }
+namespace {
+
+// The instrument gives intensities in a unit 100000 times the data file's.
+constexpr double kIntensityScale = 100000.0;
+constexpr int kIntensityDecimals = 5;
+constexpr std::size_t kStepNameLength = 7;
+
+// The codes stand at fixed places of the name: PA00012.3B is collection PA,
+// block 12 (whatever number characters 3 to 8 begin with, sign dropped),
+// sample 3B (the one or two characters after the dot).
+SampleKey CryogenicKey(const FoundFile& file) {
+  SampleKey key;
+  key.collection = std::string(Substring(file.base, 1, 2));
+  key.block = BlockNumber(std::fabs(LeadingNumber(Substring(file.base, 3, 6))));
+  key.sample = std::string(Substring(file.extension, 2, 2));
+  return key;
+}
+
+// The magnetometer's software writes the kind of demagnetisation first (AF
+// for alternating field, TT for thermal) and the data file keeps it after the
+// level, as in 10000AF. A blank among the level's characters ends the label
+// there, so "AF100  " is stored as 100.
+std::string CryogenicStepText(std::string_view step_name) {
+  std::string intermediate;
+  std::string_view head = Substring(step_name, 1, 2);
+  if (head == "AF" || head == "TT") {
+    intermediate = std::string(Substring(step_name, 3, 5));
+    intermediate += head;
+  } else {
+    intermediate = std::string(step_name);
+  }
+  return std::string(ExtractField(1, intermediate));
+}
+
+// Reads the whole file for one target line and builds its replacement.
+Status MergeCryogenicTarget(const FoundFile& file, ImportContext& context,
+                            const MergeTarget& target, MergeResult* result) {
+  context.Print(file.name + " \t");
+
+  std::string bytes;
+  PELOTRAN_RETURN_IF_ERROR(context.fs().ReadFile(file.path(), &bytes));
+  const Status bad_number = Status::Error(kErrBadNumber, file.path());
+
+  TextReader reader(bytes);
+  reader.SkipLine();  // the heading
+  double header[6];
+  for (double& value : header) {
+    if (!reader.ReadReal(&value)) return bad_number;
+  }
+  reader.SkipLine();
+
+  std::string instrument_text;
+  if (!BuildInstrumentText("CRIOGENICO", ToSingle(header[1]), ToSingle(header[2]),
+                           &instrument_text)) {
+    return bad_number;
+  }
+
+  std::vector<std::string> lav_lines;
+  while (!reader.AtEnd()) {
+    const std::string step_name(reader.ReadChars(kStepNameLength));
+    double numbers[5];
+    for (double& value : numbers) {
+      if (!reader.ReadReal(&value)) return bad_number;
+    }
+    reader.SkipLine();
+    std::string lav;
+    if (!BuildLavLine(CryogenicStepText(step_name), numbers[2], numbers[3],
+                      numbers[4] * kIntensityScale, kIntensityDecimals, &lav)) {
+      return bad_number;
+    }
+    lav_lines.push_back(std::move(lav));
+  }
+
+  result->sample_line = SpliceField6(target.line, target.field6, instrument_text);
+  result->measurement_lines = std::move(lav_lines);
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status ImportCryogenicFile(const FoundFile& file, ImportContext& context) {
+  PassRequest request;
+  request.key = CryogenicKey(file);
+  request.placeholder_field = 6;
+  request.rule = TargetRule::kA;
+  request.source = file.name;
+  int merged = 0;
+  PELOTRAN_RETURN_IF_ERROR(context.merger().RunPass(
+      request,
+      [&](const MergeTarget& target, MergeResult* result) {
+        return MergeCryogenicTarget(file, context, target, result);
+      },
+      &merged));
+  if (merged == 0) context.NothingMerged(file.name);
+  return Status::Ok();
+}
 
 }  // namespace pelotran

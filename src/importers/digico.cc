@@ -1,8 +1,227 @@
+// DIGICO magnetometer result files (.rem).
+//
+// A DIGICO file is a byte file that holds a whole batch of samples: a
+// 512-byte file head whose first two bytes are the collection prefix of the
+// batch, then one record per sample up to the end of the file. A record is a
+// sample head followed by one 128-byte step record per demagnetisation step:
+//
+//   sample head, 124 + 4*m bytes
+//     0   int16   step count S
+//     2   9 chars sample name (bytes 0-7; byte 8 unused)
+//     11  int32   pair count N; m = N, but at most 2
+//     15  m pairs two singles each; the last pair read goes onto the sample line
+//     ..  109 - 4*m bytes of filler
+//   step record, 128 bytes
+//     2   6 chars step name
+//     8   single  declination, 12 single inclination, 16 single intensity
+//
+// The filler really is 109 - 4*m bytes: the magnetometer's software never
+// brought the head to a fixed size, so a head with pairs is longer.
+//
+// Every sample (but the error records the instrument writes as "ERR     ")
+// gets one merge pass; the values are written as the instrument stored them.
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datafile/measurement_lines.h"
+#include "datafile/sample_name.h"
+#include "datafile/splice.h"
 #include "importers/importers.h"
+#include "text/fields.h"
+#include "text/numbers.h"
+#include "text/substring.h"
 
 namespace pelotran {
 
-// Not yet built: files of this kind are recognised and merge nothing.
-Status ImportDigicoFile(const FoundFile&, ImportContext&) { return Status::Ok(); }
+namespace {
+
+constexpr std::size_t kFileHeadSize = 512;
+constexpr std::size_t kHeadFixedSize = 15;  // step count, name field, pair count
+constexpr std::size_t kNameFieldSize = 9;
+constexpr std::size_t kNameSize = 8;
+constexpr std::size_t kStepRecordSize = 128;
+constexpr std::size_t kStepNameOffset = 2;
+constexpr std::size_t kStepNameSize = 6;
+constexpr std::size_t kStepValuesOffset = 8;
+constexpr std::int32_t kMaxPairs = 2;
+constexpr char kErrorRecordName[] = "ERR     ";
+
+// A cursor over the file's bytes. Every read must find all the bytes it
+// asks for; a file that ends early is a damaged (or still copying) file.
+class ByteReader {
+ public:
+  explicit ByteReader(std::string_view bytes) : bytes_(bytes) {}
+
+  bool AtEnd() const { return pos_ >= bytes_.size(); }
+  std::size_t remaining() const { return bytes_.size() - pos_; }
+
+  // The next `size` bytes, or false when fewer are left.
+  bool Take(std::size_t size, std::string_view* out) {
+    if (remaining() < size) return false;
+    *out = bytes_.substr(pos_, size);
+    pos_ += size;
+    return true;
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t pos_ = 0;
+};
+
+std::uint32_t LittleEndian(std::string_view bytes) {
+  std::uint32_t value = 0;
+  for (std::size_t i = bytes.size(); i-- > 0;) {
+    value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+  }
+  return value;
+}
+
+std::int16_t I16(std::string_view bytes) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(LittleEndian(bytes.substr(0, 2))));
+}
+
+std::int32_t I32(std::string_view bytes) {
+  return static_cast<std::int32_t>(LittleEndian(bytes.substr(0, 4)));
+}
+
+double Single(std::string_view bytes) {
+  const std::uint32_t bits = LittleEndian(bytes.substr(0, 4));
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return static_cast<double>(value);
+}
+
+struct Step {
+  std::string name;  // the 6 bytes of the step name, line-end bytes made blanks
+  double declination = 0;
+  double inclination = 0;
+  double intensity = 0;
+};
+
+Step ParseStep(std::string_view record) {
+  Step step;
+  step.name = std::string(record.substr(kStepNameOffset, kStepNameSize));
+  // The step name goes into the data file: a CR, LF or Ctrl-Z there would
+  // split the line or end the file's text.
+  for (char& c : step.name) {
+    if (c == '\r' || c == '\n' || c == '\x1a') c = ' ';
+  }
+  step.declination = Single(record.substr(kStepValuesOffset, 4));
+  step.inclination = Single(record.substr(kStepValuesOffset + 4, 4));
+  step.intensity = Single(record.substr(kStepValuesOffset + 8, 4));
+  return step;
+}
+
+// The LAV lines of a record's steps, built once however many target lines
+// the record meets. False when a value is not finite.
+bool BuildLavLines(const std::vector<Step>& steps, std::vector<std::string>* lines) {
+  lines->clear();
+  for (const Step& step : steps) {
+    std::string line;
+    if (!BuildLavLine(ExtractField(1, step.name), step.declination, step.inclination,
+                      step.intensity, 3, &line)) {
+      return false;
+    }
+    lines->push_back(std::move(line));
+  }
+  return true;
+}
+
+}  // namespace
+
+Status ImportDigicoFile(const FoundFile& file, ImportContext& context) {
+  context.Print("\n" + file.name + ", contendo:\t\t");
+
+  std::string bytes;
+  PELOTRAN_RETURN_IF_ERROR(context.fs().ReadFile(file.path(), &bytes));
+  const Status read_error = Status::Error(kErrRead, file.path());
+  const Status bad_number = Status::Error(kErrBadNumber, file.path());
+
+  ByteReader reader(bytes);
+  std::string_view file_head;
+  if (!reader.Take(kFileHeadSize, &file_head)) return read_error;
+  const std::string_view head_prefix = file_head.substr(0, 2);
+
+  while (!reader.AtEnd()) {
+    std::string_view fixed;
+    if (!reader.Take(kHeadFixedSize, &fixed)) return read_error;
+    const std::int16_t step_count = I16(fixed.substr(0, 2));
+    std::string name(fixed.substr(2, kNameSize));
+    const std::int32_t pair_count = I32(fixed.substr(2 + kNameFieldSize, 4));
+    // A negative pair count has no meaning: the head's length, and with it
+    // the place of every later record, would be wrong. The file is damaged.
+    if (pair_count < 0) return bad_number;
+    const std::int32_t pairs = pair_count > kMaxPairs ? kMaxPairs : pair_count;
+    double value1 = 0;
+    double value2 = 0;
+    for (std::int32_t i = 0; i < pairs; ++i) {
+      std::string_view pair;
+      if (!reader.Take(8, &pair)) return read_error;
+      value1 = Single(pair.substr(0, 4));
+      value2 = Single(pair.substr(4, 4));
+    }
+    std::string_view filler;
+    if (!reader.Take(109 - 4 * static_cast<std::size_t>(pairs), &filler)) return read_error;
+
+    // The step records are read whatever becomes of the sample, so that a
+    // file cut short anywhere is noticed.
+    const std::size_t step_records = step_count > 0 ? static_cast<std::size_t>(step_count) : 0;
+    std::vector<Step> steps;
+    steps.reserve(step_records);
+    bool steps_complete = true;
+    for (std::size_t i = 0; i < step_records; ++i) {
+      std::string_view record;
+      if (!reader.Take(kStepRecordSize, &record)) {
+        steps_complete = false;
+        break;
+      }
+      steps.push_back(ParseStep(record));
+    }
+
+    if (name == kErrorRecordName) {
+      if (!steps_complete) return read_error;
+      continue;
+    }
+
+    // A name that does not read as a number (one typed as block and sample,
+    // 140-1A, whose hyphen makes it no number, or one that begins with
+    // letters) takes the file's head prefix in front as its collection code
+    // and keeps 8 characters.
+    if (LeadingNumber(name) == 0) {
+      name = std::string(Cut(std::string(head_prefix) + name, kNameSize));
+    }
+
+    PassRequest request;
+    request.key = DecodeSampleName(name);
+    request.placeholder_field = 6;
+    request.rule = TargetRule::kA;
+    request.source = name + " em " + file.name;
+
+    bool lav_built = false;
+    std::vector<std::string> lav_lines;
+    std::string instrument_text;
+    auto action = [&](const MergeTarget& target, MergeResult* result) -> Status {
+      context.Print(name + "\t");
+      if (!steps_complete) return read_error;
+      if (!lav_built) {
+        if (!BuildInstrumentText("DIGICO", value1, value2, &instrument_text)) return bad_number;
+        if (!BuildLavLines(steps, &lav_lines)) return bad_number;
+        lav_built = true;
+      }
+      result->sample_line = SpliceField6(target.line, target.field6, instrument_text);
+      result->measurement_lines = lav_lines;
+      return Status::Ok();
+    };
+    int merged = 0;
+    PELOTRAN_RETURN_IF_ERROR(context.merger().RunPass(request, action, &merged));
+    if (!steps_complete) return read_error;
+    if (merged == 0) context.NothingMerged(name + " em " + file.name);
+  }
+  return Status::Ok();
+}
 
 }  // namespace pelotran

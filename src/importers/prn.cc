@@ -1,8 +1,40 @@
+// Printer listings (.prn): line 1 names the magnetometer, line 2 holds the
+// column headings, and every further line is one step:
+//   NRM 354.2 61.7 2.345
+// step name, declination, inclination and intensity as fields separated by
+// blanks or commas.
+
 #include "importers/importers.h"
+#include "importers/listing.h"
+#include "text/fields.h"
+#include "text/numbers.h"
+#include "text/text_reader.h"
 
 namespace pelotran {
 
-// Not yet built: files of this kind are recognised and merge nothing.
-Status ImportPrnListing(const FoundFile&, ImportContext&) { return Status::Ok(); }
+namespace {
+
+Status ReadPrnListing(const FoundFile& file, std::string_view contents, listing::Header* header,
+                      std::vector<std::string>* lav_lines) {
+  TextReader reader(contents);
+  *header = listing::ParseHeader(
+      listing::HeaderText(reader.ReadLine(), listing::HeaderEnd::kDropLastCharacter));
+  reader.SkipLine();  // column headings
+  // Every line after the headings is a step, an empty line or a trailer too:
+  // a field that is no number reads as 0.
+  while (!reader.AtEnd()) {
+    std::string_view line = reader.ReadLine();
+    PELOTRAN_RETURN_IF_ERROR(listing::AddLavLine(
+        file, ExtractField(1, line), LeadingNumber(ExtractField(2, line)),
+        LeadingNumber(ExtractField(3, line)), LeadingNumber(ExtractField(4, line)), lav_lines));
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status ImportPrnListing(const FoundFile& file, ImportContext& context) {
+  return listing::ImportListing(file, context, ReadPrnListing);
+}
 
 }  // namespace pelotran

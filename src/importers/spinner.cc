@@ -1,8 +1,250 @@
+// Spinner magnetometer files. MOLSPIN (.sfm) and SCHONSTEDT (.sch)
+// instruments write the same little-endian byte layout, one file per sample:
+//
+//   head (25 bytes)    name length (1), name (8, not used), orientation
+//                      azimuth, orientation dip, bedding strike, bedding dip
+//                      (singles, degrees)
+//   record (61 bytes)  step name length (1), step name (8), a 16-bit integer
+//                      the instrument uses for itself, scale factor (16-bit),
+//                      first readings a1..a6 and second readings b1..b6 of
+//                      the six spin positions (singles)
+//
+// The records follow the head to the end of the file; a file may hold none.
+// A reading or angle of 65535.0 means "not measured".
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+#include <string_view>
+
+#include "datafile/measurement_lines.h"
+#include "datafile/sample_name.h"
 #include "importers/importers.h"
+#include "importers/spinner_reduction.h"
 
 namespace pelotran {
 
-// Not yet built: files of this kind are recognised and merge nothing.
-Status ImportSpinnerFile(const FoundFile&, ImportContext&) { return Status::Ok(); }
+namespace spinner {
+
+namespace {
+
+constexpr double kDegToRad = std::numbers::pi / 180.0;
+constexpr double kRadToDeg = 180.0 / std::numbers::pi;
+
+std::uint8_t ByteAt(std::string_view bytes, std::size_t at) {
+  return static_cast<std::uint8_t>(bytes[at]);
+}
+
+std::int16_t Int16At(std::string_view bytes, std::size_t at) {
+  auto bits = static_cast<std::uint16_t>(ByteAt(bytes, at) | (ByteAt(bytes, at + 1) << 8));
+  return static_cast<std::int16_t>(bits);
+}
+
+float SingleAt(std::string_view bytes, std::size_t at) {
+  std::uint32_t bits = 0;
+  for (int i = 3; i >= 0; --i) bits = (bits << 8) | ByteAt(bytes, at + i);
+  return std::bit_cast<float>(bits);
+}
+
+double AngleAt(std::string_view bytes, std::size_t at) {
+  float angle = SingleAt(bytes, at);
+  return angle == kNoValue ? 0.0 : static_cast<double>(angle);
+}
+
+// Rotates the pair of components (x, y) by `angle` radians; both new values
+// come from the old ones.
+void RotatePair(double& x, double& y, double angle) {
+  const double c = std::cos(angle);
+  const double s = std::sin(angle);
+  const double old_x = x;
+  const double old_y = y;
+  x = c * old_x + s * old_y;
+  y = -s * old_x + c * old_y;
+}
+
+}  // namespace
+
+Head DecodeHead(std::string_view bytes) {
+  Head head;
+  head.azimuth = AngleAt(bytes, 9);
+  head.dip = AngleAt(bytes, 13);
+  head.strike = AngleAt(bytes, 17);
+  head.bedding_dip = AngleAt(bytes, 21);
+  return head;
+}
+
+Record DecodeRecord(std::string_view bytes) {
+  Record record;
+  std::size_t length = ByteAt(bytes, 0);
+  if (length > 8) length = 8;
+  record.step.assign(bytes.substr(1, length));
+  // The step name goes into a text file: a carriage return or line feed
+  // would split the LAV line and a Ctrl-Z would end the data file's text at
+  // the next run, so such bytes are written as blanks.
+  for (char& c : record.step) {
+    if (c == '\r' || c == '\n' || c == '\x1a') c = ' ';
+  }
+  record.scale = Int16At(bytes, 11);
+  for (int i = 0; i < 6; ++i) {
+    record.first[i] = SingleAt(bytes, 13 + 4 * i);
+    record.second[i] = SingleAt(bytes, 37 + 4 * i);
+  }
+  return record;
+}
+
+Direction DirectionOf(double north, double east, double down) {
+  const double x = north;
+  const double y = east;
+  const double z = down;
+  Direction result;
+  double d;
+  if (x == 0) {
+    // Due east or due west, the limits of the quadrant rules; no horizontal
+    // component at all reads as north.
+    d = y > 0 ? 90.0 : (y < 0 ? 270.0 : 0.0);
+  } else {
+    d = kRadToDeg * std::atan(std::fabs(y / x));
+    if (x < 0 && y >= 0) {
+      d = 180.0 - d;
+    } else if (x < 0 && y < 0) {
+      d = 180.0 + d;
+    } else if (x > 0 && y < 0) {
+      d = 360.0 - d;
+    }
+  }
+  result.declination = d;
+  const double horizontal = std::sqrt(x * x + y * y);
+  if (horizontal == 0) {
+    result.inclination = z > 0 ? 90.0 : (z < 0 ? -90.0 : 0.0);
+  } else {
+    result.inclination = kRadToDeg * std::atan(z / horizontal);
+  }
+  result.intensity = std::sqrt(x * x + y * y + z * z);
+  return result;
+}
+
+Direction ReduceRecord(const Record& record, const Head& head) {
+  // Each spin position measures two of the sample's axes (north X, east Y,
+  // down Z); a position whose first reading is missing is left out.
+  double x = 0, y = 0, z = 0;
+  int nx = 0, ny = 0, nz = 0;
+  for (int i = 0; i < 6; ++i) {
+    if (record.first[i] == kNoValue) continue;
+    const double a = record.first[i];
+    const double b = record.second[i];
+    switch (i + 1) {
+      case 1:
+        y -= b;
+        z += a;
+        ++ny;
+        ++nz;
+        break;
+      case 2:
+        x -= b;
+        z += a;
+        ++nx;
+        ++nz;
+        break;
+      case 3:
+        y += b;
+        z -= a;
+        ++ny;
+        ++nz;
+        break;
+      case 4:
+        x += b;
+        z -= a;
+        ++nx;
+        ++nz;
+        break;
+      case 5:
+        x += a;
+        y += b;
+        ++nx;
+        ++ny;
+        break;
+      case 6:
+        x -= a;
+        y -= b;
+        ++nx;
+        ++ny;
+        break;
+    }
+  }
+  // An axis that no valid position measured contributes nothing.
+  const double scale = record.scale;
+  x = nx > 0 ? x / nx * scale : 0.0;
+  y = ny > 0 ? y / ny * scale : 0.0;
+  z = nz > 0 ? z / nz * scale : 0.0;
+
+  if (head.azimuth != 0 || head.dip != 0) {
+    RotatePair(x, z, head.dip * kDegToRad);
+    RotatePair(x, y, -head.azimuth * kDegToRad);
+  }
+  if (head.strike != 0 || head.bedding_dip != 0) {
+    RotatePair(x, y, head.strike * kDegToRad);
+    RotatePair(y, z, head.bedding_dip * kDegToRad);
+    RotatePair(x, y, -head.strike * kDegToRad);
+  }
+  return DirectionOf(x, y, z);
+}
+
+}  // namespace spinner
+
+namespace {
+
+// Replaces one waiting sample line: the instrument and the orientation
+// angles in field 6 and the values after it, then one LAV line per step.
+Status MergeSpinnerFile(const FoundFile& file, std::string_view instrument,
+                        const MergeTarget& target, ImportContext& context, MergeResult* result) {
+  context.Print(file.name + " \t");
+  // The file is read afresh for every target line.
+  std::string bytes;
+  PELOTRAN_RETURN_IF_ERROR(context.fs().ReadFile(file.path(), &bytes));
+  if (bytes.size() < spinner::kHeadSize) return Status::Error(kErrRead, file.path());
+  const std::string_view view(bytes);
+  const spinner::Head head = spinner::DecodeHead(view);
+
+  std::string instrument_text;
+  if (!BuildInstrumentText(instrument, head.azimuth, head.dip, &instrument_text)) {
+    return Status::Error(kErrBadNumber, file.path());
+  }
+  result->sample_line = SpliceField6(target.line, target.field6, instrument_text);
+
+  for (std::size_t at = spinner::kHeadSize; at < view.size(); at += spinner::kRecordSize) {
+    if (view.size() - at < spinner::kRecordSize) return Status::Error(kErrRead, file.path());
+    const spinner::Record record = spinner::DecodeRecord(view.substr(at, spinner::kRecordSize));
+    const spinner::Direction d = spinner::ReduceRecord(record, head);
+    std::string line;
+    if (!BuildLavLine(record.step, d.declination, d.inclination, d.intensity, 3, &line)) {
+      return Status::Error(kErrBadNumber, file.path());
+    }
+    result->measurement_lines.push_back(std::move(line));
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status ImportSpinnerFile(const FoundFile& file, ImportContext& context) {
+  const std::string_view instrument =
+      (file.extension == ".sfm" || file.extension == ".SFM") ? "MOLSPIN" : "SCHONSTEDT";
+  PassRequest request;
+  request.key = DecodeSampleName(file.base);
+  request.placeholder_field = 6;
+  request.rule = TargetRule::kA;
+  request.source = file.name;
+  int merged = 0;
+  PELOTRAN_RETURN_IF_ERROR(context.merger().RunPass(
+      request,
+      [&](const MergeTarget& target, MergeResult* result) {
+        return MergeSpinnerFile(file, instrument, target, context, result);
+      },
+      &merged));
+  if (merged == 0) context.NothingMerged(file.name);
+  return Status::Ok();
+}
 
 }  // namespace pelotran

@@ -1,0 +1,54 @@
+#pragma once
+
+// What the two kinds of magnetometer listing (.prn printer listings and .dim
+// listings) have in common: a header line that names the magnetometer and may
+// give two correction values, one "LAV" line per measuring step, and one merge
+// pass per file that opens the listing at every sample line it fills in.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "importers/importers.h"
+
+namespace pelotran::listing {
+
+/// What line 1 of a listing gives the sample line.
+struct Header {
+  std::string magnetometer;  ///< at most 20 characters
+  double first = 999;        ///< single precision; 999 when the listing gives no correction
+  double second = 999;
+};
+
+/// How much of line 1 the header text takes. Printer listings were always
+/// read without the last character of line 1 (the printer ended it with a
+/// blank); .dim listings keep it. Stored files were written for these rules.
+enum class HeaderEnd { kDropLastCharacter, kKeepLastCharacter };
+
+/// The header text: line 1 from the marker "Magnetometro: " on, to the end
+/// of the line as `end` says; the whole of line 1 when there is no marker.
+std::string_view HeaderText(std::string_view line1, HeaderEnd end);
+
+/// Reads the header fields: the name after a field "Magnetometro:", else
+/// "MAGNETOMETRO"; the two numbers after a third field "Correcao:", else 999
+/// and 999. The two tests are independent.
+Header ParseHeader(std::string_view header_text);
+
+/// Appends the "LAV" line of one step: the step text is `step_field` cut to
+/// 12 characters, the intensity is written with 3 decimals and not scaled.
+/// A value that is not finite stops the run with error 106 naming the file.
+Status AddLavLine(const FoundFile& file, std::string_view step_field, double declination,
+                  double inclination, double intensity, std::vector<std::string>* lines);
+
+/// Reads a whole listing for one target line: its header and its "LAV" lines.
+using ListingReader = Status (*)(const FoundFile& file, std::string_view contents, Header* header,
+                                 std::vector<std::string>* lav_lines);
+
+/// Runs the file's one merge pass. At every target line: the found name, a
+/// blank and a tab on the screen; the listing read afresh; the sample line
+/// rebuilt with NAME",first,second in field 6 and the "LAV" lines under it.
+/// A file whose sample is not found is never read and gets the notice that
+/// it merged nothing.
+Status ImportListing(const FoundFile& file, ImportContext& context, ListingReader read);
+
+}  // namespace pelotran::listing
