@@ -22,6 +22,7 @@
 #include "datafile/sample_name.h"
 #include "datafile/splice.h"
 #include "importers/importers.h"
+#include "importers/one_sample.h"
 #include "text/fields.h"
 #include "text/numbers.h"
 #include "text/substring.h"
@@ -63,13 +64,8 @@ std::string CryogenicStepText(std::string_view step_name) {
   return std::string(ExtractField(1, intermediate));
 }
 
-// Reads the whole file for one target line and builds its replacement.
-Status MergeCryogenicTarget(const FoundFile& file, ImportContext& context,
-                            const MergeTarget& target, MergeResult* result) {
-  context.Print(file.name + " \t");
-
-  std::string bytes;
-  PELOTRAN_RETURN_IF_ERROR(context.fs().ReadFile(file.path(), &bytes));
+// Reads the whole file for one target line.
+Status ReadCryogenicFile(const FoundFile& file, std::string_view bytes, SampleReading* reading) {
   const Status bad_number = Status::Error(kErrBadNumber, file.path());
 
   TextReader reader(bytes);
@@ -80,13 +76,11 @@ Status MergeCryogenicTarget(const FoundFile& file, ImportContext& context,
   }
   reader.SkipLine();
 
-  std::string instrument_text;
   if (!BuildInstrumentText("CRIOGENICO", ToSingle(header[1]), ToSingle(header[2]),
-                           &instrument_text)) {
+                           &reading->instrument_text)) {
     return bad_number;
   }
 
-  std::vector<std::string> lav_lines;
   while (!reader.AtEnd()) {
     const std::string step_name(reader.ReadChars(kStepNameLength));
     double numbers[5];
@@ -99,31 +93,18 @@ Status MergeCryogenicTarget(const FoundFile& file, ImportContext& context,
                       numbers[4] * kIntensityScale, kIntensityDecimals, &lav)) {
       return bad_number;
     }
-    lav_lines.push_back(std::move(lav));
+    reading->lav_lines.push_back(std::move(lav));
   }
-
-  result->sample_line = SpliceField6(target.line, target.field6, instrument_text);
-  result->measurement_lines = std::move(lav_lines);
   return Status::Ok();
 }
 
 }  // namespace
 
 Status ImportCryogenicFile(const FoundFile& file, ImportContext& context) {
-  PassRequest request;
-  request.key = CryogenicKey(file);
-  request.placeholder_field = 6;
-  request.rule = TargetRule::kA;
-  request.source = file.name;
-  int merged = 0;
-  PELOTRAN_RETURN_IF_ERROR(context.merger().RunPass(
-      request,
-      [&](const MergeTarget& target, MergeResult* result) {
-        return MergeCryogenicTarget(file, context, target, result);
-      },
-      &merged));
-  if (merged == 0) context.NothingMerged(file.name);
-  return Status::Ok();
+  return MergeOneSampleFile(file, context, CryogenicKey(file),
+                            [&](std::string_view contents, SampleReading* reading) {
+                              return ReadCryogenicFile(file, contents, reading);
+                            });
 }
 
 }  // namespace pelotran

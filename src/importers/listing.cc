@@ -2,7 +2,7 @@
 
 #include "datafile/measurement_lines.h"
 #include "datafile/sample_name.h"
-#include "datafile/splice.h"
+#include "importers/one_sample.h"
 #include "text/fields.h"
 #include "text/numbers.h"
 #include "text/substring.h"
@@ -50,34 +50,17 @@ Status AddLavLine(const FoundFile& file, std::string_view step_field, double dec
 }
 
 Status ImportListing(const FoundFile& file, ImportContext& context, ListingReader read) {
-  PassRequest request;
-  request.key = DecodeSampleName(file.base);
-  request.placeholder_field = 6;
-  request.rule = TargetRule::kA;
-  request.source = file.name;
-
-  auto action = [&file, &context, read](const MergeTarget& target, MergeResult* result) -> Status {
-    context.Print(file.name + " \t");
-    // Read afresh for every target line: two sample lines with the same name
-    // each get the whole listing.
-    std::string contents;
-    PELOTRAN_RETURN_IF_ERROR(context.fs().ReadFile(file.path(), &contents));
-    Header header;
-    std::vector<std::string> lav_lines;
-    PELOTRAN_RETURN_IF_ERROR(read(file, contents, &header, &lav_lines));
-    std::string instrument;
-    if (!BuildInstrumentText(header.magnetometer, header.first, header.second, &instrument)) {
-      return Status::Error(kErrBadNumber, file.path());
-    }
-    result->sample_line = SpliceField6(target.line, target.field6, instrument);
-    result->measurement_lines = std::move(lav_lines);
-    return Status::Ok();
-  };
-
-  int merged = 0;
-  PELOTRAN_RETURN_IF_ERROR(context.merger().RunPass(request, action, &merged));
-  if (merged == 0) context.NothingMerged(file.name);
-  return Status::Ok();
+  return MergeOneSampleFile(
+      file, context, DecodeSampleName(file.base),
+      [&](std::string_view contents, SampleReading* reading) -> Status {
+        Header header;
+        PELOTRAN_RETURN_IF_ERROR(read(file, contents, &header, &reading->lav_lines));
+        if (!BuildInstrumentText(header.magnetometer, header.first, header.second,
+                                 &reading->instrument_text)) {
+          return Status::Error(kErrBadNumber, file.path());
+        }
+        return Status::Ok();
+      });
 }
 
 }  // namespace pelotran::listing

@@ -22,6 +22,7 @@
 #include "datafile/measurement_lines.h"
 #include "datafile/sample_name.h"
 #include "importers/importers.h"
+#include "importers/one_sample.h"
 #include "importers/spinner_reduction.h"
 
 namespace pelotran {
@@ -195,24 +196,15 @@ Direction ReduceRecord(const Record& record, const Head& head) {
 
 namespace {
 
-// Replaces one waiting sample line: the instrument and the orientation
-// angles in field 6 and the values after it, then one LAV line per step.
-Status MergeSpinnerFile(const FoundFile& file, std::string_view instrument,
-                        const MergeTarget& target, ImportContext& context, MergeResult* result) {
-  context.Print(file.name + " \t");
-  // The file is read afresh for every target line.
-  std::string bytes;
-  PELOTRAN_RETURN_IF_ERROR(context.fs().ReadFile(file.path(), &bytes));
-  if (bytes.size() < spinner::kHeadSize) return Status::Error(kErrRead, file.path());
-  const std::string_view view(bytes);
+// The instrument and the orientation angles for field 6 and the values after
+// it, then one LAV line per step.
+Status ReadSpinnerFile(const FoundFile& file, std::string_view instrument, std::string_view view,
+                       SampleReading* reading) {
+  if (view.size() < spinner::kHeadSize) return Status::Error(kErrRead, file.path());
   const spinner::Head head = spinner::DecodeHead(view);
-
-  std::string instrument_text;
-  if (!BuildInstrumentText(instrument, head.azimuth, head.dip, &instrument_text)) {
+  if (!BuildInstrumentText(instrument, head.azimuth, head.dip, &reading->instrument_text)) {
     return Status::Error(kErrBadNumber, file.path());
   }
-  result->sample_line = SpliceField6(target.line, target.field6, instrument_text);
-
   for (std::size_t at = spinner::kHeadSize; at < view.size(); at += spinner::kRecordSize) {
     if (view.size() - at < spinner::kRecordSize) return Status::Error(kErrRead, file.path());
     const spinner::Record record = spinner::DecodeRecord(view.substr(at, spinner::kRecordSize));
@@ -221,7 +213,7 @@ Status MergeSpinnerFile(const FoundFile& file, std::string_view instrument,
     if (!BuildLavLine(record.step, d.declination, d.inclination, d.intensity, 3, &line)) {
       return Status::Error(kErrBadNumber, file.path());
     }
-    result->measurement_lines.push_back(std::move(line));
+    reading->lav_lines.push_back(std::move(line));
   }
   return Status::Ok();
 }
@@ -231,20 +223,10 @@ Status MergeSpinnerFile(const FoundFile& file, std::string_view instrument,
 Status ImportSpinnerFile(const FoundFile& file, ImportContext& context) {
   const std::string_view instrument =
       (file.extension == ".sfm" || file.extension == ".SFM") ? "MOLSPIN" : "SCHONSTEDT";
-  PassRequest request;
-  request.key = DecodeSampleName(file.base);
-  request.placeholder_field = 6;
-  request.rule = TargetRule::kA;
-  request.source = file.name;
-  int merged = 0;
-  PELOTRAN_RETURN_IF_ERROR(context.merger().RunPass(
-      request,
-      [&](const MergeTarget& target, MergeResult* result) {
-        return MergeSpinnerFile(file, instrument, target, context, result);
-      },
-      &merged));
-  if (merged == 0) context.NothingMerged(file.name);
-  return Status::Ok();
+  return MergeOneSampleFile(file, context, DecodeSampleName(file.base),
+                            [&](std::string_view contents, SampleReading* reading) {
+                              return ReadSpinnerFile(file, instrument, contents, reading);
+                            });
 }
 
 }  // namespace pelotran

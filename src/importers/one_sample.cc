@@ -1,0 +1,31 @@
+#include "importers/one_sample.h"
+
+#include "datafile/merge.h"
+#include "datafile/splice.h"
+
+namespace pelotran {
+
+Status MergeOneSampleFile(const FoundFile& file, ImportContext& context, const SampleKey& key,
+                          const SampleReader& read) {
+  PassRequest request;
+  request.key = key;
+  request.placeholder_field = 6;
+  request.rule = TargetRule::kA;
+  request.source = file.name;
+  auto action = [&](const MergeTarget& target, MergeResult* result) -> Status {
+    context.Print(file.name + " \t");
+    std::string contents;
+    PELOTRAN_RETURN_IF_ERROR(context.fs().ReadFile(file.path(), &contents));
+    SampleReading reading;
+    PELOTRAN_RETURN_IF_ERROR(read(contents, &reading));
+    result->sample_line = SpliceField6(target.line, target.field6, reading.instrument_text);
+    result->measurement_lines = std::move(reading.lav_lines);
+    return Status::Ok();
+  };
+  int merged = 0;
+  PELOTRAN_RETURN_IF_ERROR(context.merger().RunPass(request, action, &merged));
+  if (merged == 0) context.NothingMerged(file.name);
+  return Status::Ok();
+}
+
+}  // namespace pelotran
