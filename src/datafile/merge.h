@@ -77,6 +77,9 @@ class Merger {
 
   std::size_t line_count() const { return text_.lines.size(); }
 
+  /// The data file's name as the user gave it, for notices.
+  const std::string& display_name() const { return display_name_; }
+
  private:
   struct Edit {
     bool replaced = false;

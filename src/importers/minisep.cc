@@ -1,8 +1,103 @@
+// MINISEP meter files (.sus): a header line, then one result per line, each
+// naming its own sample. A "sus" record carries a susceptibility, an "ani"
+// record the two sample-line values and the three principal axes of the
+// anisotropy of susceptibility:
+//   sus PA15-1A NRM 0.0012345
+//   ani PA15-1A AMS 1.012 0.15 12.3,45.6,1.02 ...
+// (fields separated by blanks or commas, as in the data file).
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "datafile/measurement_lines.h"
+#include "datafile/sample_name.h"
 #include "importers/importers.h"
+#include "importers/susceptibility_lines.h"
+#include "text/fields.h"
+#include "text/numbers.h"
+#include "text/substring.h"
+#include "text/text_reader.h"
 
 namespace pelotran {
 
-// Not yet built: files of this kind are recognised and merge nothing.
-Status ImportMinisepFile(const FoundFile&, ImportContext&) { return Status::Ok(); }
+namespace {
+
+constexpr int kRecordFields = 14;
+
+// The fields of one record, 1 to 14 (index 0 unused); missing ones are empty.
+std::array<std::string_view, kRecordFields + 1> RecordFields(std::string_view line) {
+  std::array<std::string_view, kRecordFields + 1> fields{};
+  ScanFields(line, [&](std::size_t n, const FieldSpan& s) {
+    fields[n] = line.substr(s.begin, s.end - s.begin);
+    return n < kRecordFields;
+  });
+  return fields;
+}
+
+// The meter keeps the two sample-line values in single precision, and that
+// rounding shows in the text (0.15 is written 0.2). False when the value has
+// no single-precision form.
+bool Single(double x, double* out) {
+  if (!std::isfinite(x) || std::fabs(x) > std::numeric_limits<float>::max()) return false;
+  *out = ToSingle(x);
+  return true;
+}
+
+}  // namespace
+
+Status ImportMinisepFile(const FoundFile& file, ImportContext& context) {
+  context.Print(ManySamplesHeading(file.name));
+  std::string contents;
+  PELOTRAN_RETURN_IF_ERROR(context.fs().ReadFile(file.path(), &contents));
+  TextReader reader(contents);
+  reader.SkipLine();  // the header line says nothing the program uses
+  while (!reader.AtEnd()) {
+    // A record counts by its first 255 characters, as the meter's files
+    // have always been read.
+    const std::string_view line = Cut(reader.ReadLine(), 255);
+    const auto fields = RecordFields(line);
+    const std::string_view kind = Cut(fields[1], 20);
+    const std::string name(Cut(fields[2], 8));
+    const std::string label(Cut(fields[3], 12));
+    double value[kRecordFields + 1] = {};
+    for (int n = 4; n <= kRecordFields; ++n) value[n] = LeadingNumber(fields[n]);
+
+    SusceptibilityMerge merge;
+    merge.key = DecodeSampleName(name);
+    merge.sample_name = name;
+    merge.report_nothing_merged = !name.empty();
+    if (kind == "sus" || kind == "SUS") {
+      merge.field = 5;
+      merge.instrument = "MINISEP";
+      merge.screen_entry = name + "(S)\t";
+      merge.measurement_line = [&](std::string* out) { return BuildSusLine(label, value[4], out); };
+    } else if (kind == "ani" || kind == "ANI") {
+      merge.field = 9;
+      merge.screen_entry = name + "(A)\t";
+      merge.field9_text = [&](std::string* out) {
+        double v1, v2;
+        return Single(value[4], &v1) && Single(value[5], &v2) &&
+               BuildInstrumentText("MINISEP", v1, v2, out);
+      };
+      merge.measurement_line = [&](std::string* out) {
+        const std::array<AxisGroup, 3> groups = {AxisGroup{value[6], value[7], value[8]},
+                                                 AxisGroup{value[9], value[10], value[11]},
+                                                 AxisGroup{value[12], value[13], value[14]}};
+        return BuildAniLine(label, groups, out);
+      };
+    } else {
+      // Any other kind (mixed case, an empty line) merges nothing. Like a
+      // record whose sample is not found, a record that names a sample is
+      // reported, since its result is not archived.
+      if (!name.empty()) context.NothingMerged(name + " em " + file.name);
+      continue;
+    }
+    PELOTRAN_RETURN_IF_ERROR(MergeSusceptibility(file, context, merge));
+  }
+  return Status::Ok();
+}
 
 }  // namespace pelotran

@@ -1,0 +1,214 @@
+#include "importers/susceptibility_lines.h"
+
+#include <utility>
+
+#include "datafile/measurement_lines.h"
+#include "text/fields.h"
+#include "text/substring.h"
+
+namespace pelotran {
+
+namespace {
+
+// Notice for a sample line whose placeholder cannot be rewritten safely: the
+// line is kept as it is and still receives its measurement line.
+std::string LayoutNotice(std::string_view data_file, std::size_t line_number, int field,
+                         std::string_view line_kind, std::string_view source) {
+  return "PELOTRAN: aviso: linha " + std::to_string(line_number) + " de " + std::string(data_file) +
+         " fora do formato do campo " + std::to_string(field) + "; campo " + std::to_string(field) +
+         " mantido, linha " + std::string(line_kind) + " de " + std::string(source) + " arquivada";
+}
+
+bool IsQuotedField(const FieldSpan& span) { return span.opened_by_quote && span.closed_by_quote; }
+
+// True when a quoted field is directly followed by a comma.
+bool QuotedWithComma(std::string_view line, const FieldSpan& span) {
+  return IsQuotedField(span) && span.raw_end + 1 < line.size() && line[span.raw_end + 1] == ',';
+}
+
+}  // namespace
+
+std::optional<Field5Layout> FindField5Layout(std::string_view line) {
+  FieldSpan f5, f6;
+  if (!FindField(5, line, &f5) || !IsQuotedField(f5)) return std::nullopt;
+  if (!FindField(6, line, &f6) || !f6.opened_by_quote) return std::nullopt;
+  const std::size_t next_quote = f6.raw_begin - 1;
+  // Only separators may stand between the two fields: they are all the
+  // rewrite drops besides the placeholder and its quotes.
+  if (next_quote < f5.raw_end + 1) return std::nullopt;
+  for (std::size_t i = f5.raw_end + 1; i < next_quote; ++i) {
+    if (line[i] != ' ' && line[i] != ',') return std::nullopt;
+  }
+  return Field5Layout{f5.raw_begin - 1, next_quote};
+}
+
+std::string SpliceField5(std::string_view line, const Field5Layout& layout,
+                         std::string_view instrument) {
+  std::string out(line.substr(0, layout.opening_quote + 1));
+  out += instrument;
+  out += "\" ";
+  out += line.substr(layout.next_quote);
+  return out;
+}
+
+std::optional<Field9Layout> FindField9Layout(std::string_view line) {
+  FieldSpan f6, f9;
+  if (!FindField(6, line, &f6) || !QuotedWithComma(line, f6)) return std::nullopt;
+  if (!FindField(9, line, &f9) || !QuotedWithComma(line, f9)) return std::nullopt;
+  Field9Layout layout;
+  layout.opening_quote = f9.raw_begin - 1;
+  layout.tail = f9.raw_end + 2;  // just after the comma: nothing else follows
+  for (int n = 10; n <= 11; ++n) {
+    FieldSpan value;
+    if (!FindField(n, line, &value)) break;
+    // A quoted field here is text, not one of the two values replaced.
+    if (value.opened_by_quote) return std::nullopt;
+    layout.tail = value.raw_end;
+  }
+  return layout;
+}
+
+std::string SpliceField9(std::string_view line, const Field9Layout& layout,
+                         std::string_view instrument_text) {
+  std::string out(line.substr(0, layout.opening_quote + 1));
+  out += instrument_text;
+  out += line.substr(layout.tail);
+  return out;
+}
+
+bool BuildSusLine(std::string_view label, double susceptibility, std::string* out) {
+  std::string line = "\"SUS\" \"";
+  line += label;
+  line += "\" ";
+  if (!AppendReal(&line, susceptibility, 3)) return false;
+  *out = std::move(line);
+  return true;
+}
+
+bool BuildAniLine(std::string_view label, const std::array<AxisGroup, 3>& groups,
+                  std::string* out) {
+  std::string line = "\"ANI\" \"";
+  line += label;
+  line += '"';
+  for (const AxisGroup& g : groups) {
+    line += ' ';
+    if (!AppendReal(&line, g.declination, 1)) return false;
+    line += ',';
+    if (!AppendReal(&line, g.inclination, 1)) return false;
+    line += ',';
+    if (!AppendReal(&line, g.susceptibility, 3)) return false;
+  }
+  *out = std::move(line);
+  return true;
+}
+
+std::optional<std::string> DecodeSampleNumber(std::int32_t number) {
+  if (number < 0 || number > 1919) return std::nullopt;
+  std::string code;
+  code += static_cast<char>(static_cast<unsigned char>(64 + number / 10));
+  code += static_cast<char>('0' + number % 10);
+  return code;
+}
+
+std::string ManySamplesHeading(std::string_view found_name) {
+  std::string text = "\n";
+  text += found_name;
+  text += ", contendo:\t\t";
+  return text;
+}
+
+Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
+                           const SusceptibilityMerge& merge) {
+  const std::string source = merge.sample_name + " em " + file.name;
+  const std::string_view line_kind = merge.field == 5 ? "SUS" : "ANI";
+  PassRequest request{merge.key, merge.field, TargetRule::kB, source};
+  auto action = [&](const MergeTarget& target, MergeResult* result) -> Status {
+    std::string measurement;
+    if (!merge.measurement_line(&measurement)) return Status::Error(kErrBadNumber, file.path());
+    result->sample_line = std::string(target.line);
+    std::string notice;
+    if (target.placeholder) {
+      if (merge.field == 5) {
+        if (std::optional<Field5Layout> layout = FindField5Layout(target.line)) {
+          result->sample_line = SpliceField5(target.line, *layout, merge.instrument);
+        } else {
+          notice = LayoutNotice(context.merger().display_name(), target.line_number, 5, line_kind,
+                                source);
+        }
+      } else {
+        if (std::optional<Field9Layout> layout = FindField9Layout(target.line)) {
+          std::string text;
+          if (!merge.field9_text(&text)) return Status::Error(kErrBadNumber, file.path());
+          result->sample_line = SpliceField9(target.line, *layout, text);
+        } else {
+          notice = LayoutNotice(context.merger().display_name(), target.line_number, 9, line_kind,
+                                source);
+        }
+      }
+    }
+    result->measurement_lines.push_back(std::move(measurement));
+    context.Print(merge.screen_entry);
+    if (!notice.empty()) context.Notice(std::move(notice));
+    return Status::Ok();
+  };
+  int merged = 0;
+  PELOTRAN_RETURN_IF_ERROR(context.merger().RunPass(request, action, &merged));
+  if (merged == 0 && merge.report_nothing_merged) context.NothingMerged(source);
+  return Status::Ok();
+}
+
+Status ReadSeriesWhole(const FoundFile& file, TextReader& reader, std::int32_t* value) {
+  if (!reader.ReadWhole(value)) return Status::Error(kErrBadNumber, file.path());
+  reader.SkipLine();
+  return Status::Ok();
+}
+
+Status ReadSeriesReal(const FoundFile& file, TextReader& reader, double* value) {
+  if (!reader.ReadReal(value)) return Status::Error(kErrBadNumber, file.path());
+  reader.SkipLine();
+  return Status::Ok();
+}
+
+Status ReadSeriesHead(const FoundFile& file, TextReader& reader, SeriesHead* head) {
+  PELOTRAN_RETURN_IF_ERROR(ReadSeriesWhole(file, reader, &head->count));
+  // The unit line is the line after the count, empty or not; its first
+  // field names the unit.
+  std::string_view unit = ExtractField(1, Cut(reader.ReadLine(), 20));
+  head->unit_factor = (unit == "SI" || unit == "si") ? 79577.2854596 : 1000000.0;
+  return Status::Ok();
+}
+
+bool NoNumberLeft(TextReader reader) {
+  while (!reader.AtEnd()) {
+    for (char c : reader.ReadLine()) {
+      if (static_cast<unsigned char>(c) > 32) return false;
+    }
+  }
+  return true;
+}
+
+std::string SeriesEndsEarly(const FoundFile& file, std::int32_t k, std::int32_t count) {
+  return "PELOTRAN: aviso: " + file.name + " termina antes da amostra " + std::to_string(k) +
+         " de " + std::to_string(count) + "; nada arquivado das amostras que faltam";
+}
+
+SeriesSample MakeSeriesSample(std::string_view collection, std::int32_t block,
+                              std::int32_t sample_number) {
+  SeriesSample sample;
+  const std::string block_text(Cut(std::to_string(block), 4));
+  std::optional<std::string> code = DecodeSampleNumber(sample_number);
+  sample.key.collection = std::string(collection);
+  sample.key.block = block;
+  if (code) {
+    sample.key.sample = *code;
+    sample.sample_name = std::string(Cut(std::string(collection) + block_text + "-" + *code, 8));
+  } else {
+    // No sample line carries a code for this number: the key matches nothing,
+    // and the notice names the sample by its number.
+    sample.key.block = std::nullopt;
+    sample.sample_name = std::string(collection) + block_text + "-" + std::to_string(sample_number);
+  }
+  return sample;
+}
+
+}  // namespace pelotran

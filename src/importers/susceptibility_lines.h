@@ -1,0 +1,158 @@
+#pragma once
+
+// What the susceptibility importers share: the MINISEP meter's files and the
+// susceptibility meter's series both fill the susceptibility field (field 5)
+// and the anisotropy field (field 9) of a sample line, insert "SUS" and "ANI"
+// lines, and show one screen line per file that lists the samples merged.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "datafile/sample_name.h"
+#include "importers/importers.h"
+#include "platform/status.h"
+#include "text/text_reader.h"
+
+namespace pelotran {
+
+/// Where the susceptibility field of a sample line stands. A sample line that
+/// waits for a susceptibility measurement reads
+///   amo 07 12.5 33.0 "xxx" "xxx",0,0 "xxx",0,0
+/// field 5 in double quotes, then only blanks (or commas) up to the double
+/// quote that opens field 6.
+struct Field5Layout {
+  std::size_t opening_quote = 0;  ///< index of the quote that opens field 5
+  std::size_t next_quote = 0;     ///< index of the quote that opens field 6
+};
+
+/// Finds the field-5 layout, or nothing when field 5 is not quoted, field 6
+/// is missing or not quoted, or anything but blanks and commas stands between
+/// them (rewriting such a line would lose text).
+std::optional<Field5Layout> FindField5Layout(std::string_view line);
+
+/// The sample line with field 5 replaced by `instrument`: the text up to and
+/// including field 5's opening quote, the instrument, a quote and a blank,
+/// then the line from field 6's opening quote on.
+std::string SpliceField5(std::string_view line, const Field5Layout& layout,
+                         std::string_view instrument);
+
+/// Where the anisotropy field of a sample line stands: field 9 in double
+/// quotes directly followed by a comma and the two values of fields 10 and
+/// 11, which the rewrite replaces.
+struct Field9Layout {
+  std::size_t opening_quote = 0;  ///< index of the quote that opens field 9
+  std::size_t tail = 0;           ///< where the text after field 11 begins (kept)
+};
+
+/// Finds the field-9 layout, or nothing when field 6 or field 9 is not a
+/// quoted field directly followed by a comma, or field 10 or 11 is itself
+/// quoted text (not one of the two values the rewrite replaces).
+std::optional<Field9Layout> FindField9Layout(std::string_view line);
+
+/// The sample line with fields 9 to 11 replaced: the text up to and including
+/// field 9's opening quote, then `instrument_text` (which closes the quote
+/// itself, e.g. SI",999,999), then whatever stood after field 11.
+std::string SpliceField9(std::string_view line, const Field9Layout& layout,
+                         std::string_view instrument_text);
+
+/// A susceptibility line: "SUS" "label" value, the value to 3 decimals.
+/// False when the value is not finite.
+[[nodiscard]] bool BuildSusLine(std::string_view label, double susceptibility, std::string* out);
+
+/// One principal axis of the anisotropy ellipsoid.
+struct AxisGroup {
+  double declination = 0;
+  double inclination = 0;
+  double susceptibility = 0;
+};
+
+/// An anisotropy line: "ANI" "label" D,I,K D,I,K D,I,K with the groups in
+/// the order given, D and I to 1 decimal and K to 3. False when a value is
+/// not finite.
+[[nodiscard]] bool BuildAniLine(std::string_view label, const std::array<AxisGroup, 3>& groups,
+                                std::string* out);
+
+/// The sample code of a susceptibility meter's sample number: the units stay
+/// a digit and the tens become a letter counted from A = 1, so 12 is A2, 120
+/// is L0 and 7 is @7 (the at sign stands for no tens). Numbers below 0 or
+/// above 1919 have no code: their letter would leave the 8-bit characters, or
+/// a negative number would take the code of its absolute value.
+std::optional<std::string> DecodeSampleNumber(std::int32_t number);
+
+/// Screen text that opens a file with several samples: a line break, the
+/// found name, ", contendo:" and two tabs.
+std::string ManySamplesHeading(std::string_view found_name);
+
+/// One measurement to merge into every sample line of `key` (target rule B:
+/// a sample measured before is found again and gets another line).
+struct SusceptibilityMerge {
+  SampleKey key;
+  std::string sample_name;   ///< names the sample in notices, with the file
+  std::string screen_entry;  ///< written for every sample line merged
+  /// Whether a pass that merges nothing is reported (not for a record that
+  /// names no sample).
+  bool report_nothing_merged = true;
+  int field = 5;  ///< 5 (susceptibility) or 9 (anisotropy)
+  /// Field 5: the instrument name written over the placeholder.
+  std::string instrument;
+  /// Field 9: builds the text that follows the field's opening quote
+  /// (NAME",v1,v2); false when a value is not finite. Called only when the
+  /// placeholder is rewritten.
+  std::function<bool(std::string*)> field9_text;
+  /// Builds the SUS or ANI line; false when a value is not finite.
+  std::function<bool(std::string*)> measurement_line;
+};
+
+/// Runs the pass of one measurement. At every sample line of the key: the
+/// placeholder field, when it still waits, is rewritten (a line that does not
+/// follow the layout is kept as it is, with a notice naming its line number),
+/// the measurement line goes directly under the sample line, and the screen
+/// entry is written. A pass that finds no sample line gives the notice that
+/// the sample merged nothing (unless the merge asks otherwise). A value that
+/// is not finite stops the run with error 106 naming the file, before
+/// anything is written for that line.
+Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
+                           const SusceptibilityMerge& merge);
+
+/// The head of a susceptibility or anisotropy series file: the sample count
+/// on the first line, the unit line on the next.
+struct SeriesHead {
+  std::int32_t count = 0;
+  /// Factor to millionths of cgs units: SI files are divided by 4 pi (pi
+  /// taken as 3.1416, as the laboratory always has) and multiplied by 10^6.
+  double unit_factor = 1000000.0;
+};
+
+/// Reads the head of a series file. A bad count token is error 106.
+Status ReadSeriesHead(const FoundFile& file, TextReader& reader, SeriesHead* head);
+
+/// Reads one value of a series file: the token, then the rest of its line is
+/// skipped. At the end of the text the value is 0. A bad token is error 106.
+Status ReadSeriesWhole(const FoundFile& file, TextReader& reader, std::int32_t* value);
+Status ReadSeriesReal(const FoundFile& file, TextReader& reader, double* value);
+
+/// True when no number is left in the text (only blanks and line ends).
+bool NoNumberLeft(TextReader reader);
+
+/// Notice for a series file whose text ends before sample `k` of `count`:
+/// samples the file does not hold are not merged.
+std::string SeriesEndsEarly(const FoundFile& file, std::int32_t k, std::int32_t count);
+
+/// The sample of a series file: collection from the file name, block and
+/// sample number as read.
+struct SeriesSample {
+  SampleKey key;            ///< block empty (matches nothing) when the number has no code
+  std::string sample_name;  ///< PA16-A2 (cut to 8 for the screen)
+};
+
+/// Builds the sample of a series file. A sample number without a code is
+/// named by the number itself in notices.
+SeriesSample MakeSeriesSample(std::string_view collection, std::int32_t block,
+                              std::int32_t sample_number);
+
+}  // namespace pelotran
