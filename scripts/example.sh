@@ -22,7 +22,7 @@ cp "$session/DADOS.TXT" "$session/DADOS.ANTES"
 cd "$session"
 echo "\$ pelotran 'med/*.*' DADOS.TXT"
 status=0
-"$build/pelotran" 'med/*.*' DADOS.TXT || status=$?
+"$build/pelotran" 'med/*.*' DADOS.TXT 2>&1 || status=$?
 echo "(codigo de saida $status)"
 echo
 echo "Alteracoes em DADOS.TXT (copia em $session):"
