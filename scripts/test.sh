@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds PELOTRAN with warnings as errors and runs every test.
+# Builds PELOTRAN with warnings as errors and runs every test: the native
+# suite, then each further suite in scripts/test.d (in name order).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${PELOTRAN_BUILD_DIR:-$root/build}"
@@ -7,5 +8,9 @@ build="${PELOTRAN_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELOTRAN_WERROR=ON \
   -DPELOTRAN_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
-cd "$build"
-ctest --output-on-failure -j "$(nproc)"
+(cd "$build" && ctest --output-on-failure -j "$(nproc)")
+for suite in "$root"/scripts/test.d/*.sh; do
+  [ -f "$suite" ] || continue
+  echo "== $(basename "$suite")"
+  bash "$suite"
+done
