@@ -15,44 +15,28 @@
 namespace pelotran {
 
 Status ImportAnisotropySeries(const FoundFile& file, ImportContext& context) {
-  const std::string collection(Substring(file.name, 4, 2));
   const std::string label(Substring(file.extension, 2, 3));
-  context.Print(ManySamplesHeading(file.name));
-  std::string contents;
-  PELOTRAN_RETURN_IF_ERROR(context.fs().ReadFile(file.path(), &contents));
-  TextReader reader(contents);
-  SeriesHead head;
-  PELOTRAN_RETURN_IF_ERROR(ReadSeriesHead(file, reader, &head));
-  for (std::int32_t k = 1; k <= head.count; ++k) {
-    if (NoNumberLeft(reader)) {
-      context.Notice(SeriesEndsEarly(file, k, head.count));
-      break;
-    }
-    std::int32_t block = 0, number = 0;
-    PELOTRAN_RETURN_IF_ERROR(ReadSeriesWhole(file, reader, &block));
-    PELOTRAN_RETURN_IF_ERROR(ReadSeriesWhole(file, reader, &number));
-    std::array<AxisGroup, 3> groups;  // in the order of the line: C, B, A
-    for (int g = 2; g >= 0; --g) {
-      PELOTRAN_RETURN_IF_ERROR(ReadSeriesReal(file, reader, &groups[g].declination));
-      PELOTRAN_RETURN_IF_ERROR(ReadSeriesReal(file, reader, &groups[g].inclination));
-      PELOTRAN_RETURN_IF_ERROR(ReadSeriesReal(file, reader, &groups[g].susceptibility));
-      groups[g].susceptibility *= head.unit_factor;
-    }
-    SeriesSample sample = MakeSeriesSample(collection, block, number);
-    SusceptibilityMerge merge;
-    merge.key = sample.key;
-    merge.sample_name = sample.sample_name;
-    merge.screen_entry = sample.sample_name + " \t";
-    merge.field = 9;
-    // The meter gives no sample-line values; 999 marks them as not measured.
-    merge.field9_text = [](std::string* out) {
-      *out = "SI\",999,999";
-      return true;
-    };
-    merge.measurement_line = [&](std::string* out) { return BuildAniLine(label, groups, out); };
-    PELOTRAN_RETURN_IF_ERROR(MergeSusceptibility(file, context, merge));
-  }
-  return Status::Ok();
+  return ImportSeries(
+      file, context, Substring(file.name, 4, 2),
+      [&](TextReader& reader, double unit_factor, SusceptibilityMerge* merge) {
+        std::array<AxisGroup, 3> groups;  // in the order of the line: C, B, A
+        for (int g = 2; g >= 0; --g) {
+          PELOTRAN_RETURN_IF_ERROR(ReadSeriesReal(file, reader, &groups[g].declination));
+          PELOTRAN_RETURN_IF_ERROR(ReadSeriesReal(file, reader, &groups[g].inclination));
+          PELOTRAN_RETURN_IF_ERROR(ReadSeriesReal(file, reader, &groups[g].susceptibility));
+          groups[g].susceptibility *= unit_factor;
+        }
+        merge->field = 9;
+        // The meter gives no sample-line values; 999 marks them as not measured.
+        merge->field9_text = [](std::string* out) {
+          *out = "SI\",999,999";
+          return true;
+        };
+        merge->measurement_line = [label, groups](std::string* out) {
+          return BuildAniLine(label, groups, out);
+        };
+        return Status::Ok();
+      });
 }
 
 }  // namespace pelotran

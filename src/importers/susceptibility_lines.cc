@@ -157,14 +157,32 @@ Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
   return Status::Ok();
 }
 
-Status ReadSeriesWhole(const FoundFile& file, TextReader& reader, std::int32_t* value) {
-  if (!reader.ReadWhole(value)) return Status::Error(kErrBadNumber, file.path());
+Status ReadSeriesReal(const FoundFile& file, TextReader& reader, double* value) {
+  if (!reader.ReadReal(value)) return Status::Error(kErrBadNumber, file.path());
   reader.SkipLine();
   return Status::Ok();
 }
 
-Status ReadSeriesReal(const FoundFile& file, TextReader& reader, double* value) {
-  if (!reader.ReadReal(value)) return Status::Error(kErrBadNumber, file.path());
+namespace {
+
+// The head of a series file: the sample count on the first line, the unit
+// line on the next.
+struct SeriesHead {
+  std::int32_t count = 0;
+  // Factor to millionths of cgs units: SI files are divided by 4 pi (pi
+  // taken as 3.1416, as the laboratory always has) and multiplied by 10^6.
+  double unit_factor = 1000000.0;
+};
+
+// The sample of a series file: collection from the file name, block and
+// sample number as read.
+struct SeriesSample {
+  SampleKey key;            // block empty (matches nothing) when the number has no code
+  std::string sample_name;  // PA16-A2 (cut to 8 for the screen)
+};
+
+Status ReadSeriesWhole(const FoundFile& file, TextReader& reader, std::int32_t* value) {
+  if (!reader.ReadWhole(value)) return Status::Error(kErrBadNumber, file.path());
   reader.SkipLine();
   return Status::Ok();
 }
@@ -209,6 +227,35 @@ SeriesSample MakeSeriesSample(std::string_view collection, std::int32_t block,
     sample.sample_name = std::string(collection) + block_text + "-" + std::to_string(sample_number);
   }
   return sample;
+}
+
+}  // namespace
+
+Status ImportSeries(const FoundFile& file, ImportContext& context, std::string_view collection,
+                    const SeriesSampleReader& read_sample) {
+  context.Print(ManySamplesHeading(file.name));
+  std::string contents;
+  PELOTRAN_RETURN_IF_ERROR(context.fs().ReadFile(file.path(), &contents));
+  TextReader reader(contents);
+  SeriesHead head;
+  PELOTRAN_RETURN_IF_ERROR(ReadSeriesHead(file, reader, &head));
+  for (std::int32_t k = 1; k <= head.count; ++k) {
+    if (NoNumberLeft(reader)) {
+      context.Notice(SeriesEndsEarly(file, k, head.count));
+      break;
+    }
+    std::int32_t block = 0, number = 0;
+    PELOTRAN_RETURN_IF_ERROR(ReadSeriesWhole(file, reader, &block));
+    PELOTRAN_RETURN_IF_ERROR(ReadSeriesWhole(file, reader, &number));
+    SusceptibilityMerge merge;
+    PELOTRAN_RETURN_IF_ERROR(read_sample(reader, head.unit_factor, &merge));
+    SeriesSample sample = MakeSeriesSample(collection, block, number);
+    merge.key = sample.key;
+    merge.sample_name = sample.sample_name;
+    merge.screen_entry = sample.sample_name + " \t";
+    PELOTRAN_RETURN_IF_ERROR(MergeSusceptibility(file, context, merge));
+  }
+  return Status::Ok();
 }
 
 }  // namespace pelotran

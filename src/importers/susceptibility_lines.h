@@ -119,40 +119,24 @@ struct SusceptibilityMerge {
 Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
                            const SusceptibilityMerge& merge);
 
-/// The head of a susceptibility or anisotropy series file: the sample count
-/// on the first line, the unit line on the next.
-struct SeriesHead {
-  std::int32_t count = 0;
-  /// Factor to millionths of cgs units: SI files are divided by 4 pi (pi
-  /// taken as 3.1416, as the laboratory always has) and multiplied by 10^6.
-  double unit_factor = 1000000.0;
-};
-
-/// Reads the head of a series file. A bad count token is error 106.
-Status ReadSeriesHead(const FoundFile& file, TextReader& reader, SeriesHead* head);
-
 /// Reads one value of a series file: the token, then the rest of its line is
 /// skipped. At the end of the text the value is 0. A bad token is error 106.
-Status ReadSeriesWhole(const FoundFile& file, TextReader& reader, std::int32_t* value);
 Status ReadSeriesReal(const FoundFile& file, TextReader& reader, double* value);
 
-/// True when no number is left in the text (only blanks and line ends).
-bool NoNumberLeft(TextReader reader);
+/// Reads what a series file gives one sample after its block and sample
+/// number, and fills in the parts of its merge that depend on the kind of
+/// series (field, instrument text, measurement line). `unit_factor` turns the
+/// file's susceptibilities into millionths of cgs units.
+using SeriesSampleReader =
+    std::function<Status(TextReader& reader, double unit_factor, SusceptibilityMerge* merge)>;
 
-/// Notice for a series file whose text ends before sample `k` of `count`:
-/// samples the file does not hold are not merged.
-std::string SeriesEndsEarly(const FoundFile& file, std::int32_t k, std::int32_t count);
-
-/// The sample of a series file: collection from the file name, block and
-/// sample number as read.
-struct SeriesSample {
-  SampleKey key;            ///< block empty (matches nothing) when the number has no code
-  std::string sample_name;  ///< PA16-A2 (cut to 8 for the screen)
-};
-
-/// Builds the sample of a series file. A sample number without a code is
-/// named by the number itself in notices.
-SeriesSample MakeSeriesSample(std::string_view collection, std::int32_t block,
-                              std::int32_t sample_number);
+/// Imports a susceptibility or anisotropy series file: the heading on the
+/// screen; the head (sample count, unit line); then for every sample its
+/// block and sample number, `read_sample`, and its merge pass. The sample
+/// name is the collection, the block, "-" and the sample code, cut to 8. A
+/// file that ends before its count gives one notice and the samples it does
+/// not hold are not merged.
+Status ImportSeries(const FoundFile& file, ImportContext& context, std::string_view collection,
+                    const SeriesSampleReader& read_sample);
 
 }  // namespace pelotran
