@@ -14,6 +14,12 @@ namespace pelotran {
 struct DataFileText {
   std::vector<std::string_view> lines;  ///< views into the caller's buffer
   std::string_view trailer;
+  /// Every line but possibly the last is followed by CR LF in the buffer,
+  /// and so is the last one unless `last_unterminated`: runs of lines can
+  /// then be written back by copying the buffer as it stands.
+  bool crlf_throughout = true;
+  /// The last line runs to the end of the text without a line end.
+  bool last_unterminated = false;
 };
 
 /// Splits `contents`; the result refers into it.

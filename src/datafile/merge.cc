@@ -39,8 +39,10 @@ Merger::Merger(std::string contents, std::string display_name)
         break;
     }
   }
-  std::sort(samples_.begin(), samples_.end(), [](const IndexEntry& a, const IndexEntry& b) {
-    return std::tie(a.codes, a.block, a.line) < std::tie(b.codes, b.block, b.line);
+  // The entries were made in line order, which a stable sort keeps among
+  // the lines of one key.
+  std::stable_sort(samples_.begin(), samples_.end(), [](const IndexEntry& a, const IndexEntry& b) {
+    return a.codes != b.codes ? a.codes < b.codes : a.block < b.block;
   });
 }
 
@@ -55,12 +57,6 @@ std::uint64_t Merger::PackCodes(std::string_view collection, std::string_view sa
   return packed;
 }
 
-std::string_view Merger::CurrentLine(std::uint32_t index) const {
-  auto it = edits_.find(index);
-  if (it != edits_.end() && it->second.replaced) return it->second.line;
-  return text_.lines[index];
-}
-
 Status Merger::RunPass(const PassRequest& request, const MergeAction& action, int* merged) {
   *merged = 0;
   if (!request.key.block) return Status::Ok();
@@ -73,7 +69,8 @@ Status Merger::RunPass(const PassRequest& request, const MergeAction& action, in
   for (auto it = first;
        it != samples_.end() && it->codes == wanted.codes && it->block == wanted.block; ++it) {
     const std::uint32_t index = it->line;
-    std::string_view line = CurrentLine(index);
+    std::string_view line =
+        it->edit ? std::string_view(edits_[it->edit - 1].sample_line) : text_.lines[index];
     MergeTarget target;
     target.line = line;
     target.line_number = index + 1;
@@ -92,44 +89,81 @@ Status Merger::RunPass(const PassRequest& request, const MergeAction& action, in
     }
     MergeResult result;
     PELOTRAN_RETURN_IF_ERROR(action(target, &result));
-    Edit& edit = edits_[index];
-    edit.replaced = true;
-    edit.line = std::move(result.sample_line);
-    edit.below.insert(edit.below.begin(), std::make_move_iterator(result.measurement_lines.begin()),
-                      std::make_move_iterator(result.measurement_lines.end()));
+    if (it->edit == 0) {
+      edits_.push_back(Edit{index, {}, {}});
+      it->edit = static_cast<std::uint32_t>(edits_.size());
+    }
+    Edit& edit = edits_[it->edit - 1];
+    edit.sample_line = std::move(result.sample_line);
+    std::size_t size = edit.below.size();
+    for (const std::string& l : result.measurement_lines) size += l.size() + kLineEnd.size();
+    std::string below;
+    below.reserve(size);
+    for (const std::string& l : result.measurement_lines) {
+      below += l;
+      below += kLineEnd;
+    }
+    below += edit.below;
+    edit.below = std::move(below);
     ++*merged;
   }
   return Status::Ok();
 }
 
 Status Merger::WriteTo(OutputStream& out) const {
-  std::vector<std::uint32_t> edited;
+  std::vector<const Edit*> edited;
   edited.reserve(edits_.size());
-  for (const auto& [index, edit] : edits_) edited.push_back(index);
-  std::sort(edited.begin(), edited.end());
+  for (const Edit& edit : edits_) edited.push_back(&edit);
+  std::sort(edited.begin(), edited.end(),
+            [](const Edit* a, const Edit* b) { return a->line < b->line; });
 
   std::string chunk;
   constexpr std::size_t kChunk = 1 << 20;
   chunk.reserve(kChunk + 4096);
-  auto add = [&](std::string_view line) -> Status {
-    chunk.append(line);
-    chunk.append(kLineEnd);
+  auto flush_if_full = [&]() -> Status {
     if (chunk.size() < kChunk) return Status::Ok();
     Status s = out.Write(chunk);
     chunk.clear();
     return s;
   };
-  auto next_edit = edited.begin();
-  for (std::uint32_t i = 0; i < text_.lines.size(); ++i) {
-    if (next_edit == edited.end() || *next_edit != i) {
-      PELOTRAN_RETURN_IF_ERROR(add(text_.lines[i]));
-      continue;
+  auto add = [&](std::string_view line) -> Status {
+    chunk.append(line);
+    chunk.append(kLineEnd);
+    return flush_if_full();
+  };
+  // Lines [first, last) unchanged. When every line of the file ended with
+  // CR LF they stand in the buffer exactly as they are to be written.
+  auto add_unchanged = [&](std::uint32_t first, std::uint32_t last) -> Status {
+    if (first >= last) return Status::Ok();
+    if (!text_.crlf_throughout) {
+      for (std::uint32_t i = first; i < last; ++i) PELOTRAN_RETURN_IF_ERROR(add(text_.lines[i]));
+      return Status::Ok();
     }
-    ++next_edit;
-    const Edit& edit = edits_.at(i);
-    PELOTRAN_RETURN_IF_ERROR(add(edit.replaced ? std::string_view(edit.line) : text_.lines[i]));
-    for (const std::string& below : edit.below) PELOTRAN_RETURN_IF_ERROR(add(below));
+    const bool add_line_end = last == text_.lines.size() && text_.last_unterminated;
+    const std::string_view tail = text_.lines[last - 1];
+    const char* begin = text_.lines[first].data();
+    const char* end = tail.data() + tail.size() + (add_line_end ? 0 : kLineEnd.size());
+    const std::string_view bytes(begin, static_cast<std::size_t>(end - begin));
+    if (bytes.size() >= kChunk) {
+      // A long run goes out straight from the buffer, without a copy.
+      if (!chunk.empty()) PELOTRAN_RETURN_IF_ERROR(out.Write(chunk));
+      chunk.clear();
+      PELOTRAN_RETURN_IF_ERROR(out.Write(bytes));
+    } else {
+      chunk.append(bytes);
+    }
+    if (add_line_end) chunk.append(kLineEnd);
+    return flush_if_full();
+  };
+  std::uint32_t next = 0;  // first line not yet written
+  for (const Edit* edit : edited) {
+    PELOTRAN_RETURN_IF_ERROR(add_unchanged(next, edit->line));
+    PELOTRAN_RETURN_IF_ERROR(add(edit->sample_line));
+    chunk.append(edit->below);
+    PELOTRAN_RETURN_IF_ERROR(flush_if_full());
+    next = edit->line + 1;
   }
+  PELOTRAN_RETURN_IF_ERROR(add_unchanged(next, static_cast<std::uint32_t>(text_.lines.size())));
   chunk.append(text_.trailer);
   return out.Write(chunk);
 }

@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "datafile/data_file.h"
@@ -81,10 +80,13 @@ class Merger {
   const std::string& display_name() const { return display_name_; }
 
  private:
+  /// A replaced sample line and the lines inserted under it.
   struct Edit {
-    bool replaced = false;
-    std::string line;
-    std::vector<std::string> below;  ///< newest first
+    std::uint32_t line = 0;  ///< the sample line's index
+    std::string sample_line;
+    /// The inserted lines, newest first, each followed by CR LF: kept as
+    /// one text, as they are only ever written out.
+    std::string below;
   };
 
   /// A sample line's key packed for the index: the lengths and bytes of the
@@ -93,16 +95,15 @@ class Merger {
     std::uint64_t codes;
     std::int32_t block;
     std::uint32_t line;
+    std::uint32_t edit = 0;  ///< 1 + the index of the line's edit, 0 while unchanged
   };
   static std::uint64_t PackCodes(std::string_view collection, std::string_view sample);
-
-  std::string_view CurrentLine(std::uint32_t index) const;
 
   std::string contents_;
   std::string display_name_;
   DataFileText text_;
   std::vector<IndexEntry> samples_;  ///< sorted by key, then by line
-  std::unordered_map<std::uint32_t, Edit> edits_;
+  std::vector<Edit> edits_;          ///< in the order the lines were first replaced
   std::vector<std::string> notices_;
 };
 

@@ -28,10 +28,35 @@ bool QuotedWithComma(std::string_view line, const FieldSpan& span) {
 
 }  // namespace
 
+namespace {
+
+// Fields 5 to 11 of a sample line from one scan; `found[n]` tells whether
+// the line has field n.
+struct LayoutFields {
+  FieldSpan span[12];
+  bool found[12] = {};
+};
+
+LayoutFields ScanLayoutFields(std::string_view line) {
+  LayoutFields f;
+  ScanFields(line, [&](std::size_t n, const FieldSpan& s) {
+    if (n >= 5) {
+      f.span[n] = s;
+      f.found[n] = true;
+    }
+    return n < 11;
+  });
+  return f;
+}
+
+}  // namespace
+
 std::optional<Field5Layout> FindField5Layout(std::string_view line) {
-  FieldSpan f5, f6;
-  if (!FindField(5, line, &f5) || !IsQuotedField(f5)) return std::nullopt;
-  if (!FindField(6, line, &f6) || !f6.opened_by_quote) return std::nullopt;
+  const LayoutFields f = ScanLayoutFields(line);
+  const FieldSpan& f5 = f.span[5];
+  const FieldSpan& f6 = f.span[6];
+  if (!f.found[5] || !IsQuotedField(f5)) return std::nullopt;
+  if (!f.found[6] || !f6.opened_by_quote) return std::nullopt;
   const std::size_t next_quote = f6.raw_begin - 1;
   // Only separators may stand between the two fields: they are all the
   // rewrite drops besides the placeholder and its quotes.
@@ -52,15 +77,17 @@ std::string SpliceField5(std::string_view line, const Field5Layout& layout,
 }
 
 std::optional<Field9Layout> FindField9Layout(std::string_view line) {
-  FieldSpan f6, f9;
-  if (!FindField(6, line, &f6) || !QuotedWithComma(line, f6)) return std::nullopt;
-  if (!FindField(9, line, &f9) || !QuotedWithComma(line, f9)) return std::nullopt;
+  const LayoutFields f = ScanLayoutFields(line);
+  const FieldSpan& f6 = f.span[6];
+  const FieldSpan& f9 = f.span[9];
+  if (!f.found[6] || !QuotedWithComma(line, f6)) return std::nullopt;
+  if (!f.found[9] || !QuotedWithComma(line, f9)) return std::nullopt;
   Field9Layout layout;
   layout.opening_quote = f9.raw_begin - 1;
   layout.tail = f9.raw_end + 2;  // just after the comma: nothing else follows
   for (int n = 10; n <= 11; ++n) {
-    FieldSpan value;
-    if (!FindField(n, line, &value)) break;
+    if (!f.found[n]) break;
+    const FieldSpan& value = f.span[n];
     // A quoted field here is text, not one of the two values replaced.
     if (value.opened_by_quote) return std::nullopt;
     layout.tail = value.raw_end;

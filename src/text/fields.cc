@@ -20,6 +20,42 @@ FieldSpan Trimmed(std::string_view line, std::size_t raw_begin, std::size_t raw_
 }
 }  // namespace fields_internal
 
+namespace {
+
+// Field 1 of the two shapes nearly every data-file line has, found without
+// the general scan (the merge engine asks every line of the file for its
+// field 1): a line that starts with a quoted field (the measurement lines),
+// and a line that starts with a character other than a blank, comma or
+// double quote and has a blank or comma before any double quote (col, blo,
+// amo lines). Gives the same text the scan gives; false for any other line.
+bool QuickFirstField(std::string_view line, std::string_view* field) {
+  const std::size_t n = line.size();
+  if (n < 2) return false;
+  if (line[0] == '"') {
+    if (line[1] == '"') return false;
+    std::size_t end = line.find('"', 1);
+    if (end == std::string_view::npos) end = n;
+    std::size_t begin = 1;
+    while (begin < end && line[begin] == ' ') ++begin;
+    while (end > begin && line[end - 1] == ' ') --end;
+    *field = line.substr(begin, end - begin);
+    return true;
+  }
+  if (line[0] == ' ' || line[0] == ',') return false;
+  for (std::size_t i = 1; i < n; ++i) {
+    const char c = line[i];
+    if (c == ' ' || c == ',') {
+      *field = line.substr(0, i);
+      return true;
+    }
+    if (c == '"') return false;
+  }
+  *field = line;
+  return true;
+}
+
+}  // namespace
+
 bool FindField(int n, std::string_view line, FieldSpan* span) {
   if (n < 1) return false;
   bool found = false;
@@ -35,6 +71,10 @@ bool FindField(int n, std::string_view line, FieldSpan* span) {
 }
 
 std::string_view ExtractField(int n, std::string_view line) {
+  if (n == 1) {
+    std::string_view field;
+    if (QuickFirstField(line, &field)) return field;
+  }
   FieldSpan span;
   if (!FindField(n, line, &span)) return {};
   return line.substr(span.begin, span.end - span.begin);

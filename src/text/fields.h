@@ -48,7 +48,19 @@ std::size_t ScanFields(std::string_view line, Visit&& visit) {
   bool open = true;
   bool quoted = false;  // separators are {double quote} instead of {blank, comma}
   auto is_sep = [&quoted](char c) { return quoted ? c == '"' : (c == ' ' || c == ','); };
+  // Characters that change nothing are passed over in a tight loop: inside
+  // an unquoted field every character but a blank, comma or double quote,
+  // inside a quoted one every character but a double quote.
+  auto plain = [](char c) { return c != ' ' && c != ',' && c != '"'; };
   for (std::size_t i = 1; i < length; ++i) {
+    if (!quoted) {
+      if (plain(line[i - 1])) {
+        while (i < length && plain(line[i])) ++i;
+      }
+    } else if (line[i - 1] != '"') {
+      while (i < length && line[i] != '"') ++i;
+    }
+    if (i >= length) break;
     const char prev = line[i - 1];
     const char cur = line[i];
     if (prev == '"') quoted = true;
