@@ -31,9 +31,9 @@ bool Glob(std::string_view p, std::string_view s) {
 
 }  // namespace
 
-Mask SplitMask(std::string_view mask) {
+Mask SplitMask(std::string_view mask, std::string_view separators) {
   Mask m;
-  std::size_t slash = mask.find_last_of('/');
+  std::size_t slash = mask.find_last_of(separators);
   if (slash == std::string_view::npos) {
     m.pattern = std::string(mask);
   } else {

@@ -17,8 +17,18 @@ struct Mask {
   std::string pattern;
 };
 
-/// The directory part ends at the last '/'.
-Mask SplitMask(std::string_view mask);
+/// The characters that end a mask's directory part on this system: '/' on
+/// POSIX systems; on Windows also the backslash and the ':' of a drive ("A:*.SFM" is
+/// the current directory of drive A:).
+#ifdef _WIN32
+inline constexpr std::string_view kMaskSeparators = "\\/:";
+#else
+inline constexpr std::string_view kMaskSeparators = "/";
+#endif
+
+/// The directory part ends at the last of `separators`; it keeps that
+/// separator, so that the directory followed by a file name is a path.
+Mask SplitMask(std::string_view mask, std::string_view separators = kMaskSeparators);
 
 /// Matches a file name against a pattern the way technicians type them:
 /// '*' matches any run of characters, '?' exactly one, letters compare

@@ -2,14 +2,29 @@
 // laboratory's data file.
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "app/run.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+#endif
+
 namespace {
 
 // Standard output through stdio's buffer; every write and the flush are checked.
+// On Windows the stream is in text mode, so each line break goes out as the
+// system's CR LF and every other byte as on Linux.
 class StdoutStream : public pelotran::OutputStream {
  public:
   pelotran::Status Write(std::string_view bytes) override {
@@ -27,23 +42,83 @@ class StdoutStream : public pelotran::OutputStream {
   }
 };
 
+#ifdef _WIN32
+
+std::string Utf8(const wchar_t* wide) {
+  int n = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 1) return {};
+  std::string text(static_cast<std::size_t>(n), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), n, nullptr, nullptr);
+  text.resize(static_cast<std::size_t>(n - 1));
+  return text;
+}
+
+// The arguments as the user typed them, in UTF-8 whatever the code page, so
+// that a folder with accents in its name reaches the file system intact.
+std::vector<std::string> Arguments(int, char**) {
+  std::vector<std::string> args;
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (!wide) return args;
+  for (int i = 0; i < count; ++i) args.push_back(Utf8(wide[i]));
+  ::LocalFree(wide);
+  return args;
+}
+
+// One line for standard error. A console shows the UTF-8 text through its
+// own code page, so a console gets the text as UTF-16; a file or pipe gets
+// the bytes.
+void ErrorLine(const std::string& line) {
+  HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (err != INVALID_HANDLE_VALUE && err != nullptr && ::GetConsoleMode(err, &mode)) {
+    std::string text = line + "\r\n";
+    int n =
+        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (n > 0) {
+      std::wstring wide(static_cast<std::size_t>(n), L'\0');
+      ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+      DWORD written = 0;
+      if (::WriteConsoleW(err, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)) {
+        return;
+      }
+    }
+  }
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+#else
+
+std::vector<std::string> Arguments(int argc, char** argv) { return {argv, argv + argc}; }
+
+void ErrorLine(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args = Arguments(argc, argv);
   StdoutStream out;
-  if (argc != 3) {
+  if (args.size() != 3) {
     pelotran::Status s = out.Write(std::string(pelotran::kUsage) + "\n");
     if (s.ok()) s = out.Flush();
     return s.ok() ? 0 : s.number();
   }
   std::vector<std::string> notices;
-  pelotran::Status status =
-      pelotran::RunArchive(pelotran::RealFileSystem(), argv[1], argv[2], out, &notices);
+  pelotran::Status status;
+  try {
+    status = pelotran::RunArchive(pelotran::RealFileSystem(), args[1], args[2], out, &notices);
+  } catch (const std::bad_alloc&) {
+    // Everything the run held is given back on the way here: the data file
+    // was not replaced and the new file beside it is removed.
+    status = pelotran::Status::Error(pelotran::kErrOutOfMemory, args[2]);
+  }
   // Progress written so far goes out before the error line.
   (void)out.Flush();
-  for (const std::string& notice : notices) std::fprintf(stderr, "%s\n", notice.c_str());
+  for (const std::string& notice : notices) ErrorLine(notice);
   if (!status.ok()) {
-    std::fprintf(stderr, "%s\n", pelotran::FormatError(status).c_str());
+    ErrorLine(pelotran::FormatError(status));
     return status.number();
   }
   return 0;

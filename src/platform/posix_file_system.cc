@@ -1,6 +1,8 @@
 // File access on POSIX systems: error numbers, the directory listing, the
 // data file's lock and its atomic replacement.
 
+#ifndef _WIN32
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,8 +11,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/file_system.h"
 
@@ -18,7 +22,11 @@ namespace pelotran {
 
 namespace {
 
-enum class Op { kOpen, kRead, kWrite };
+// What the program was doing when an operation failed: opening or reading a
+// file it reads, or creating or writing one. An error the system reports
+// without a more telling cause (a failing device, a full disk) is a read
+// error or a write error by that.
+enum class Op { kOpen, kRead, kCreate, kWrite };
 
 std::string ParentDirectory(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
@@ -59,14 +67,14 @@ int ErrorNumberFor(int err, Op op, const std::string& path) {
       break;
   }
   switch (op) {
+    case Op::kOpen:
     case Op::kRead:
       return kErrRead;
+    case Op::kCreate:
     case Op::kWrite:
-      return kErrWrite;
-    case Op::kOpen:
       break;
   }
-  return kErrAccessDenied;
+  return kErrWrite;
 }
 
 // A few words for the causes a technician can act on; the error number
@@ -143,7 +151,8 @@ class FdOutput : public OutputStream {
       ssize_t n = ::write(fd_, bytes.data(), bytes.size());
       if (n < 0) {
         if (errno == EINTR) continue;
-        return Status::Error(kErrWrite, shown_, DetailFor(errno));
+        const int err = errno;
+        return Status::Error(ErrorNumberFor(err, Op::kWrite, shown_), shown_, DetailFor(err));
       }
       if (n == 0) return Status::Error(kErrWrite, shown_, "nada gravado");
       bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -167,7 +176,7 @@ class TemporaryFile {
   Status Create(const std::string& directory, const std::string& shown) {
     std::string pattern = directory + "/.pelotran-XXXXXX";
     fd_ = ::mkstemp(pattern.data());
-    if (fd_ < 0) return ErrnoStatus(Op::kOpen, pattern, shown);
+    if (fd_ < 0) return ErrnoStatus(Op::kCreate, pattern, shown);
     path_ = pattern;
     return Status::Ok();
   }
@@ -212,16 +221,31 @@ class PosixLockedDataFile : public LockedDataFile {
       (void)!::fchown(temp.fd(), st_.st_uid, st_.st_gid);
     }
     FdOutput out(temp.fd(), shown_);
-    PELOTRAN_RETURN_IF_ERROR(produce(out));
+    try {
+      PELOTRAN_RETURN_IF_ERROR(produce(out));
+    } catch (const std::bad_alloc&) {
+      // The new file is removed on the way out; the data file is untouched.
+      return Status::Error(kErrOutOfMemory, shown_);
+    }
     if (::fsync(temp.fd()) != 0) return ErrnoStatus(Op::kWrite, temp.path(), shown_);
     PELOTRAN_RETURN_IF_ERROR(temp.Close(shown_));
     if (::rename(temp.path().c_str(), target_.c_str()) != 0) {
       return ErrnoStatus(Op::kWrite, target_, shown_);
     }
     temp.Committed();
+    // The data file is replaced now, and that cannot be taken back: a failure
+    // to sync the directory is no reason to report the run as failed (the
+    // technician would think nothing was archived and run it again). It
+    // only means the new name may not yet be on the disk, which is worth a
+    // warning.
     Fd dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0 && ::fsync(dir.get()) != 0 && errno != EINVAL) {
-      return ErrnoStatus(Op::kWrite, directory, shown_);
+    if (dir.get() < 0 || (::fsync(dir.get()) != 0 && errno != EINVAL)) {
+      const std::string detail = DetailFor(errno);
+      std::fprintf(stderr,
+                   "PELOTRAN: aviso: %s foi substituido, mas o diretorio %s nao confirmou a "
+                   "gravacao%s%s%s\n",
+                   shown_.c_str(), directory.c_str(), detail.empty() ? "" : " (", detail.c_str(),
+                   detail.empty() ? "" : ")");
     }
     return Status::Ok();
   }
@@ -258,7 +282,9 @@ class PosixFileSystem : public FileSystem {
       if (!e) {
         int err = errno;
         ::closedir(d);
-        if (err != 0) return Status::Error(kErrRead, opened, DetailFor(err));
+        if (err != 0) {
+          return Status::Error(ErrorNumberFor(err, Op::kRead, opened), opened, DetailFor(err));
+        }
         return Status::Ok();
       }
       DirEntry entry;
@@ -268,7 +294,16 @@ class PosixFileSystem : public FileSystem {
       } else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
         struct stat st;
         std::string path = dir + entry.name;
-        entry.regular_file = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        if (::stat(path.c_str(), &st) == 0) {
+          entry.regular_file = S_ISREG(st.st_mode);
+        } else if (errno != ENOENT && errno != ELOOP && errno != ENOTDIR) {
+          // A link that leads nowhere is no measurement file; one that cannot
+          // be followed for another reason may be one, and is not skipped
+          // in silence.
+          const int err = errno;
+          ::closedir(d);
+          return Status::Error(ErrorNumberFor(err, Op::kRead, path), path, DetailFor(err));
+        }
       }
       entries->push_back(std::move(entry));
     }
@@ -296,14 +331,24 @@ class PosixFileSystem : public FileSystem {
         return ErrnoStatus(Op::kOpen, target, path);
       }
       struct stat now;
-      if (::stat(target.c_str(), &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev) {
-        continue;
+      if (::stat(target.c_str(), &now) != 0) {
+        // Gone: another run renamed its new file over it just now.
+        if (errno == ENOENT) continue;
+        return ErrnoStatus(Op::kOpen, target, path);
       }
+      if (now.st_ino != st.st_ino || now.st_dev != st.st_dev) continue;
       if (::access(target.c_str(), W_OK) != 0) {
-        return Status::Error(kErrAccessDenied, path, "somente leitura");
+        if (errno == EACCES || errno == EROFS || errno == EPERM) {
+          return Status::Error(kErrAccessDenied, path, "somente leitura");
+        }
+        return ErrnoStatus(Op::kOpen, target, path);
       }
       std::string contents;
-      PELOTRAN_RETURN_IF_ERROR(ReadAll(fd.get(), path, &contents));
+      try {
+        PELOTRAN_RETURN_IF_ERROR(ReadAll(fd.get(), path, &contents));
+      } catch (const std::bad_alloc&) {
+        return Status::Error(kErrOutOfMemory, path);
+      }
       *data_file = std::make_unique<PosixLockedDataFile>(fd.release(), target, path, st,
                                                          std::move(contents));
       return Status::Ok();
@@ -320,3 +365,5 @@ FileSystem& RealFileSystem() {
 }
 
 }  // namespace pelotran
+
+#endif  // _WIN32

@@ -20,6 +20,8 @@ std::string_view ErrorMeaning(int number) {
       return "erro de escrita";
     case kErrBadNumber:
       return "formato numerico invalido";
+    case kErrOutOfMemory:
+      return "memoria insuficiente";
     default:
       return "erro do sistema";
   }

@@ -14,9 +14,10 @@ enum ErrorNumber : int {
   kErrTooManyOpenFiles = 4,
   kErrAccessDenied = 5,
   kErrNotSameDevice = 17,
-  kErrRead = 100,       ///< a read failed or a byte file ended early
-  kErrWrite = 101,      ///< a write failed or stored less than asked (full disk)
-  kErrBadNumber = 106,  ///< a measurement file holds a token that is no number
+  kErrRead = 100,         ///< a read failed or a byte file ended early
+  kErrWrite = 101,        ///< a write failed or stored less than asked (full disk)
+  kErrBadNumber = 106,    ///< a measurement file holds a token that is no number
+  kErrOutOfMemory = 203,  ///< the machine has not memory enough for the data file
 };
 
 /// Outcome of an operation: success, or an error number with the file it

@@ -1,12 +1,26 @@
 // The built program run as a technician runs it: exit code, standard output,
 // standard error and the data file afterwards.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,7 +30,10 @@ namespace pelotran {
 namespace {
 
 using testing_support::CrLf;
+using testing_support::kWindows;
 using testing_support::ListNames;
+using testing_support::MakeDirectory;
+using testing_support::PathOf;
 using testing_support::ReadBytes;
 using testing_support::RunPelotran;
 using testing_support::RunResult;
@@ -24,6 +41,14 @@ using testing_support::TempDir;
 using testing_support::WriteBytes;
 
 const char kUsageLine[] = "Uso: PELOTRAN  arquivo(s)-de-medida  arquivo-dos-dados\n";
+
+#ifdef _WIN32
+std::wstring Wide(const std::string& utf8) { return PathOf(utf8).wstring(); }
+
+void SetAttributes(const std::string& path, DWORD attributes) {
+  ASSERT_TRUE(::SetFileAttributesW(Wide(path).c_str(), attributes)) << path;
+}
+#endif
 
 TEST(CliTest, WrongArgumentCountPrintsUsageAndTouchesNothing) {
   TempDir dir;
@@ -121,6 +146,10 @@ TEST(CliTest, MissingDirectoriesAreError3) {
 }
 
 TEST(CliTest, UnwritableDirectoryLeavesTheDataFileUnchanged) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows keeps a directory's write permission in access rules that only an "
+                  "administrator can take away from the test's own user (and wine ignores them)";
+#else
   TempDir dir;
   ::mkdir((dir / "arq").c_str(), 0777);
   WriteBytes(dir / "arq/dados.txt", "col AB\n");
@@ -133,27 +162,49 @@ TEST(CliTest, UnwritableDirectoryLeavesTheDataFileUnchanged) {
   EXPECT_EQ(r.err.rfind("PELOTRAN: erro de E/S 5 (acesso negado): arq/dados.txt", 0), 0u) << r.err;
   EXPECT_EQ(ReadBytes(dir / "arq/dados.txt"), "col AB\n");
   EXPECT_EQ(ListNames(dir / "arq"), std::vector<std::string>{"dados.txt"});
+#endif
 }
 
 TEST(CliTest, ReadOnlyDataFileIsRefused) {
   TempDir dir;
   WriteBytes(dir / "dados.txt", "col AB\n");
-  ::chmod((dir / "dados.txt").c_str(), 0444);
+  // Write permission taken away: the mode bits on Linux (checked as "nobody",
+  // since root may write anyway), the read-only mark on Windows.
+  namespace fs = std::filesystem;
+  fs::permissions(PathOf(dir / "dados.txt"),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
   testing_support::RunOptions nobody;
   nobody.as_nobody = true;
   RunResult r = RunPelotran({"*.xyz", "dados.txt"}, dir.path(), nobody);
   EXPECT_EQ(r.exit_code, 5) << r.err;
+  EXPECT_EQ(r.err, "PELOTRAN: erro de E/S 5 (acesso negado): dados.txt (somente leitura)\n");
   EXPECT_EQ(ReadBytes(dir / "dados.txt"), "col AB\n");
+  EXPECT_EQ(ListNames(dir.path()), std::vector<std::string>{"dados.txt"});
 }
 
 TEST(CliTest, SecondRunStopsAtOnceWhileTheFirstHoldsTheDataFile) {
   TempDir dir;
   WriteBytes(dir / "dados.txt", "col AB\n");
+  // The lock a run holds: flock on Linux; on Windows the byte at 2^62, far
+  // beyond the end of any data file, so that a locked file stays readable.
+#ifdef _WIN32
+  HANDLE h = ::CreateFileW(Wide(dir / "dados.txt").c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  OVERLAPPED at = {};
+  at.OffsetHigh = static_cast<DWORD>((std::uint64_t{1} << 62) >> 32);
+  ASSERT_TRUE(::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at));
+  RunResult r = RunPelotran({"*.xyz", "dados.txt"}, dir.path());
+  ::UnlockFileEx(h, 0, 1, 0, &at);
+  ::CloseHandle(h);
+#else
   int fd = ::open((dir / "dados.txt").c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
   RunResult r = RunPelotran({"*.xyz", "dados.txt"}, dir.path());
   ::close(fd);
+#endif
   EXPECT_EQ(r.exit_code, 5);
   EXPECT_EQ(r.err,
             "PELOTRAN: erro de E/S 5 (acesso negado): dados.txt (em uso por outra execucao do "
@@ -164,6 +215,39 @@ TEST(CliTest, SecondRunStopsAtOnceWhileTheFirstHoldsTheDataFile) {
   EXPECT_EQ(RunPelotran({"*.xyz", "dados.txt"}, dir.path()).exit_code, 0);
 }
 
+#ifdef _WIN32
+TEST(CliTest, SymbolicLinkedDataFileReplacesItsTarget) {
+  TempDir dir;
+  MakeDirectory(dir / "real");
+  WriteBytes(dir / "real/dados.txt", "col AB\n");
+  const DWORD kUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+  // Windows lets only administrators (or developer mode) create symbolic
+  // links, and wine reports success without making one.
+  const bool made =
+      ::CreateSymbolicLinkW(Wide(dir / "link.txt").c_str(), L"real\\dados.txt", kUnprivileged) &&
+      ::GetFileAttributesW(Wide(dir / "link.txt").c_str()) != INVALID_FILE_ATTRIBUTES;
+  if (!made) GTEST_SKIP() << "this system made no symbolic link for the test";
+  RunResult r = RunPelotran({"*.xyz", "link.txt"}, dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  DWORD attributes = ::GetFileAttributesW(Wide(dir / "link.txt").c_str());
+  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+  EXPECT_EQ(ReadBytes(dir / "real/dados.txt"), "col AB\r\n");
+  EXPECT_EQ(ListNames(dir / "real"), std::vector<std::string>{"dados.txt"});
+}
+
+TEST(CliTest, DataFileKeepsItsHiddenMark) {
+  TempDir dir;
+  WriteBytes(dir / "dados.txt", "col AB\n");
+  SetAttributes(dir / "dados.txt", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+  RunResult r = RunPelotran({"*.xyz", "dados.txt"}, dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(ReadBytes(dir / "dados.txt"), "col AB\r\n");
+  DWORD attributes = ::GetFileAttributesW(Wide(dir / "dados.txt").c_str());
+  EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_EQ(ListNames(dir.path()), std::vector<std::string>{"dados.txt"});
+}
+#else
 TEST(CliTest, SymbolicLinkedDataFileReplacesItsTargetAndKeepsItsMode) {
   TempDir dir;
   ::mkdir((dir / "real").c_str(), 0777);
@@ -180,12 +264,13 @@ TEST(CliTest, SymbolicLinkedDataFileReplacesItsTargetAndKeepsItsMode) {
   EXPECT_EQ(ReadBytes(dir / "real/dados.txt"), "col AB\r\n");
   EXPECT_EQ(ListNames(dir / "real"), std::vector<std::string>{"dados.txt"});
 }
+#endif
 
 TEST(CliTest, FailingStandardOutputIsAnErrorAndChangesNothing) {
   TempDir dir;
   WriteBytes(dir / "dados.txt", "col AB\n");
   testing_support::RunOptions full;
-  full.stdout_path = "/dev/full";
+  full.failing_stdout = true;
   RunResult r = RunPelotran({"*.xyz", "dados.txt"}, dir.path(), full);
   EXPECT_EQ(r.exit_code, 101);
   EXPECT_EQ(r.err, "PELOTRAN: erro de E/S 101 (erro de escrita): saida padrao\n");
@@ -197,15 +282,139 @@ TEST(CliTest, FailingStandardOutputIsAnErrorAndChangesNothing) {
 TEST(CliTest, LongNamesAreSkippedWithANoticeAndDirectoriesIgnored) {
   TempDir dir;
   WriteBytes(dir / "dados.txt", "col AB\r\n");
-  ::mkdir((dir / "med").c_str(), 0777);
+  MakeDirectory(dir / "med");
   WriteBytes(dir / "med/MEDIDAS123.SFM", "");
-  ::mkdir((dir / "med/AB12-3A.SFM").c_str(), 0777);  // a directory named like a file
+  MakeDirectory(dir / "med/AB12-3A.SFM");  // a directory named like a file
   RunResult r = RunPelotran({"med/*.sfm", "dados.txt"}, dir.path());
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, "\n");
   EXPECT_EQ(r.err, "PELOTRAN: aviso: nome fora do formato 8.3 ignorado: med/MEDIDAS123.SFM\n");
   EXPECT_EQ(ReadBytes(dir / "dados.txt"), "col AB\r\n");
 }
+
+// A listing of the worked example in a folder whose name has accents: the
+// program takes the UTF-8 arguments as the technician typed them and writes
+// the same bytes on every system.
+TEST(CliTest, FolderNamesWithAccentsWork) {
+  TempDir dir;
+  const std::string folder = dir /
+                             "Medi\xc3\xa7\xc3\xb5"
+                             "es";  // "Medições"
+  MakeDirectory(folder);
+  MakeDirectory(folder + "/med");
+  const std::string data =
+      CrLf({"col PA", "blo 12", "amo 3B 12.5 33.0 \"xxx\" \"xxx\",0,0 \"xxx\",0,0"});
+  WriteBytes(folder + "/DADOS.TXT", data);
+  WriteBytes(folder + "/med/PA12-3B.DIM",
+             CrLf({"PA12-3B  Magnetometro: LAB1 Correcao: 12.5 45.5", "354.2 61.7 bad NRM"}));
+  const std::string mask =
+      "Medi\xc3\xa7\xc3\xb5"
+      "es/med/*.DIM";
+  const std::string data_file =
+      "Medi\xc3\xa7\xc3\xb5"
+      "es/DADOS.TXT";
+  RunResult r = RunPelotran({mask, data_file}, dir.path());
+  EXPECT_EQ(r.exit_code, 106);
+  EXPECT_EQ(r.err,
+            "PELOTRAN: erro de E/S 106 (formato numerico invalido): Medi\xc3\xa7\xc3\xb5"
+            "es/med/PA12-3B.DIM\n");
+  EXPECT_EQ(ReadBytes(folder + "/DADOS.TXT"), data);
+
+  WriteBytes(folder + "/med/PA12-3B.DIM",
+             CrLf({"PA12-3B  Magnetometro: LAB1 Correcao: 12.5 45.5", "354.2 61.7 2.345 NRM"}));
+  r = RunPelotran({mask, data_file}, dir.path());
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "PA12-3B.DIM \t\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(ReadBytes(folder + "/DADOS.TXT"),
+            CrLf({"col PA", "blo 12", "amo 3B 12.5 33.0 \"xxx\" \"LAB1\",12.5,45.5 \"xxx\",0,0",
+                  "\"LAV\" \"NRM\" 354.2,61.7 2.345"}));
+  EXPECT_EQ(ListNames(folder), (std::vector<std::string>{"DADOS.TXT", "med"}));
+}
+
+// Standard output is the same on both systems apart from the line break:
+// CR LF from a Windows program, LF from a Linux one.
+TEST(CliTest, StandardOutputEndsLinesTheSystemsWay) {
+  TempDir dir;
+  WriteBytes(dir / "dados.txt", "");
+  const std::string line_break = kWindows ? "\r\n" : "\n";
+  EXPECT_EQ(RunPelotran({"*.xyz", "dados.txt"}, dir.path()).raw_out, line_break);
+  EXPECT_EQ(RunPelotran({}, dir.path()).raw_out,
+            "Uso: PELOTRAN  arquivo(s)-de-medida  arquivo-dos-dados" + line_break);
+}
+
+// The Windows directory search: the mask's directory ends at the last '\',
+// '/' or ':', and files marked hidden or system are not taken.
+#ifdef _WIN32
+std::string NothingMerged(const std::string& name) {
+  return "PELOTRAN: aviso: nada arquivado de " + name + " (amostra nao encontrada ou ja medida)\n";
+}
+
+TEST(CliWindowsTest, MaskDirectoryEndsAtBackslashSlashOrDriveColon) {
+  TempDir dir;
+  WriteBytes(dir / "dados.txt", "");
+  MakeDirectory(dir / "med");
+  MakeDirectory(dir / "med/sub");
+  WriteBytes(dir / "med/sub/AB12-3A.SFM", "");
+  WriteBytes(dir / "AB12-3B.SFM", "");
+  const std::string drive = dir.path().substr(0, 2);  // e.g. "C:", the run's current drive
+  ASSERT_EQ(drive[1], ':');
+  struct Case {
+    std::string mask;
+    std::string found;
+  };
+  const Case cases[] = {
+      {"med\\sub\\*.SFM", "AB12-3A.SFM"},
+      {"med/sub\\*.sfm", "AB12-3A.SFM"},
+      {"med\\sub/AB12-3?.SFM", "AB12-3A.SFM"},
+      {drive + "med\\sub\\*.SFM", "AB12-3A.SFM"},  // relative to the drive's current directory
+      {drive + "*.SFM", "AB12-3B.SFM"},
+      {dir.path() + "\\*.SFM", "AB12-3B.SFM"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = RunPelotran({c.mask, "dados.txt"}, dir.path());
+    EXPECT_EQ(r.exit_code, 0) << c.mask << ": " << r.err;
+    EXPECT_EQ(r.out, "\n") << c.mask;
+    EXPECT_EQ(r.err, NothingMerged(c.found)) << c.mask;
+  }
+  RunResult r = RunPelotran({"nada\\*.SFM", "dados.txt"}, dir.path());
+  EXPECT_EQ(r.exit_code, 3);
+  EXPECT_EQ(r.err, "PELOTRAN: erro de E/S 3 (caminho nao encontrado): nada\\\n");
+}
+
+TEST(CliWindowsTest, HiddenAndSystemFilesAreNotTakenReadOnlyAndArchiveAre) {
+  TempDir dir;
+  WriteBytes(dir / "dados.txt", "");
+  MakeDirectory(dir / "med");
+  struct Marked {
+    const char* name;
+    DWORD attributes;
+  };
+  const Marked files[] = {
+      {"AB12-3A.SFM", FILE_ATTRIBUTE_READONLY},
+      {"AB12-3B.SFM", FILE_ATTRIBUTE_HIDDEN},
+      {"AB12-3C.SFM", FILE_ATTRIBUTE_ARCHIVE},
+      {"AB12-3D.SFM", FILE_ATTRIBUTE_SYSTEM},
+      {"AB12-3E.SFM", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY},
+  };
+  for (const Marked& f : files) {
+    WriteBytes(dir / ("med/" + std::string(f.name)), "");
+    SetAttributes(dir / ("med/" + std::string(f.name)), f.attributes);
+  }
+  RunResult r = RunPelotran({"med/*.*", "dados.txt"}, dir.path());
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  // Directory order is the file system's; compare the notices as a set.
+  std::vector<std::string> notices;
+  for (std::size_t start = 0; start < r.err.size();) {
+    std::size_t end = r.err.find('\n', start);
+    notices.push_back(r.err.substr(start, end - start + 1));
+    start = end + 1;
+  }
+  std::sort(notices.begin(), notices.end());
+  EXPECT_EQ(notices,
+            (std::vector<std::string>{NothingMerged("AB12-3A.SFM"), NothingMerged("AB12-3C.SFM")}));
+}
+#endif
 
 }  // namespace
 }  // namespace pelotran

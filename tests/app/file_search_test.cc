@@ -10,15 +10,44 @@ namespace pelotran {
 namespace {
 
 TEST(MaskTest, DirectoryEndsAtTheLastSlash) {
-  Mask m = SplitMask("med/sessao/*.SFM");
+  Mask m = SplitMask("med/sessao/*.SFM", "/");
   EXPECT_EQ(m.directory, "med/sessao/");
   EXPECT_EQ(m.pattern, "*.SFM");
-  m = SplitMask("*.*");
+  m = SplitMask("*.*", "/");
   EXPECT_EQ(m.directory, "");
   EXPECT_EQ(m.pattern, "*.*");
-  m = SplitMask("/dados/");
+  m = SplitMask("/dados/", "/");
   EXPECT_EQ(m.directory, "/dados/");
   EXPECT_EQ(m.pattern, "");
+  // On Linux a backslash or colon is a character of a name like any other.
+  m = SplitMask("med\\A:*.SFM", "/");
+  EXPECT_EQ(m.directory, "");
+  EXPECT_EQ(m.pattern, "med\\A:*.SFM");
+}
+
+TEST(MaskTest, WindowsDirectoryEndsAtTheLastBackslashSlashOrColon) {
+  struct Case {
+    const char* mask;
+    const char* directory;
+    const char* pattern;
+  };
+  const Case cases[] = {
+      {"med\\sessao\\*.SFM", "med\\sessao\\", "*.SFM"},
+      {"med/sessao\\*.SFM", "med/sessao\\", "*.SFM"},
+      {"med\\sessao/*.SFM", "med\\sessao/", "*.SFM"},
+      {"A:*.SFM", "A:", "*.SFM"},  // the current directory of drive A:
+      {"C:\\med\\*.*", "C:\\med\\", "*.*"},
+      {"\\\\servidor\\lab\\*.REM", "\\\\servidor\\lab\\", "*.REM"},
+      {"AB12-3?.SFM", "", "AB12-3?.SFM"},
+      {"C:", "C:", ""},
+  };
+  for (const Case& c : cases) {
+    Mask m = SplitMask(c.mask, "\\/:");
+    EXPECT_EQ(m.directory, c.directory) << c.mask;
+    EXPECT_EQ(m.pattern, c.pattern) << c.mask;
+  }
+  // The system's own separators are the default.
+  EXPECT_EQ(SplitMask("med\\*.SFM").directory, kMaskSeparators.size() > 1 ? "med\\" : "");
 }
 
 TEST(MaskTest, Patterns) {

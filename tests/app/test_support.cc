@@ -1,11 +1,22 @@
 #include "test_support.h"
 
-#include <dirent.h>
+#include <gtest/gtest.h>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +26,205 @@
 #include <stdexcept>
 
 namespace pelotran::testing_support {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Utf8Of(const fs::path& path) {
+  std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+}  // namespace
+
+fs::path PathOf(const std::string& utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(PathOf(path), std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(PathOf(path), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+void MakeDirectory(const std::string& path) {
+  std::error_code ec;
+  if (!fs::create_directory(PathOf(path), ec) || ec) {
+    throw std::runtime_error("cannot create directory " + path);
+  }
+}
+
+std::vector<std::string> ListNames(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(PathOf(dir))) {
+    names.push_back(Utf8Of(e.path().filename()));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string CrLf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+#ifdef _WIN32
+
+namespace {
+
+std::wstring Wide(const std::string& utf8) { return PathOf(utf8).wstring(); }
+
+// The program beside this test program: the build's own path for it is a
+// Linux path when the tests were cross-built and run under wine.
+std::wstring ProgramPath() {
+  std::wstring self(32768, L'\0');
+  DWORD n = ::GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
+  self.resize(n);
+  return (fs::path(self).parent_path() / fs::path(PELOTRAN_BINARY).filename()).wstring();
+}
+
+// One argument quoted so that the program's command-line parsing gives it
+// back unchanged: backslashes are literal except before a quote.
+std::wstring Quote(const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) return arg;
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == L'"') {
+      quoted.append(backslashes * 2 + 1, L'\\');
+    } else {
+      quoted.append(backslashes, L'\\');
+    }
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, L'\\');
+  quoted += L'"';
+  return quoted;
+}
+
+HANDLE Inheritable(HANDLE h) {
+  ::SetHandleInformation(h, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  return h;
+}
+
+HANDLE CreateForWriting(const std::string& path) {
+  HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + path);
+  return Inheritable(h);
+}
+
+// The program's text-mode line breaks back to "\n".
+std::string FromTextMode(const std::string& bytes, const char* stream) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) {
+      ADD_FAILURE() << stream << " holds a line break without CR at byte " << i;
+    }
+    text += bytes[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  std::wstring base(MAX_PATH + 1, L'\0');
+  base.resize(::GetTempPathW(static_cast<DWORD>(base.size()), base.data()));
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::wstring name = L"pelotran-test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                        std::to_wstring(++counter) + L"-" + std::to_wstring(::GetTickCount64());
+    fs::path candidate = fs::path(base) / name;
+    if (::CreateDirectoryW(candidate.c_str(), nullptr)) {
+      path_ = Utf8Of(candidate);
+      return;
+    }
+    if (::GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  throw std::runtime_error("cannot create a temporary directory");
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  // Clear read-only, hidden and system marks first, in case a test set them.
+  for (auto it = fs::recursive_directory_iterator(PathOf(path_), ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    ::SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+  fs::remove_all(PathOf(path_), ec);
+}
+
+RunResult RunPelotran(const std::vector<std::string>& args, const std::string& cwd,
+                      const RunOptions& options) {
+  TempDir capture;  // outside `cwd`, so that the run's directory holds only its own files
+  const std::string out_path = options.stdout_path.empty() ? capture / "out" : options.stdout_path;
+  const std::string err_path = capture / "err";
+
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE in = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                            OPEN_EXISTING, 0, nullptr);
+  HANDLE out = INVALID_HANDLE_VALUE;
+  if (options.failing_stdout) {
+    // A pipe whose reading end is gone: every write to it fails.
+    HANDLE reader = nullptr;
+    if (!::CreatePipe(&reader, &out, &inherit, 0)) throw std::runtime_error("CreatePipe failed");
+    ::CloseHandle(reader);
+  } else {
+    out = CreateForWriting(out_path);
+  }
+  HANDLE err = CreateForWriting(err_path);
+
+  const std::wstring program = ProgramPath();
+  std::wstring command = Quote(program);
+  for (const std::string& a : args) command += L" " + Quote(Wide(a));
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  PROCESS_INFORMATION process = {};
+  const std::wstring directory = Wide(cwd);
+  BOOL started = ::CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0,
+                                  nullptr, directory.c_str(), &startup, &process);
+  ::CloseHandle(in);
+  ::CloseHandle(out);
+  ::CloseHandle(err);
+  if (!started) throw std::runtime_error("cannot start " + Utf8Of(fs::path(program)));
+  ::WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  ::GetExitCodeProcess(process.hProcess, &code);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+
+  RunResult result;
+  result.exit_code = static_cast<int>(code);
+  if (options.stdout_path.empty() && !options.failing_stdout) {
+    result.raw_out = ReadBytes(out_path);
+    result.out = FromTextMode(result.raw_out, "standard output");
+  }
+  result.err = FromTextMode(ReadBytes(err_path), "standard error");
+  return result;
+}
+
+#else
 
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
@@ -27,46 +237,19 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ec;
   // Give write access back first, in case a test took it away.
-  for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(path_, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (it->is_directory(ec)) ::chmod(it->path().c_str(), 0777);
   }
   ::chmod(path_.c_str(), 0777);
-  std::filesystem::remove_all(path_, ec);
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-std::vector<std::string> ListNames(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    names.push_back(e.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string CrLf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
+  fs::remove_all(path_, ec);
 }
 
 RunResult RunPelotran(const std::vector<std::string>& args, const std::string& cwd,
                       const RunOptions& options) {
   TempDir capture;  // outside `cwd`, so that the run's directory holds only its own files
-  const std::string out_path = options.stdout_path.empty() ? capture / "out" : options.stdout_path;
+  std::string out_path = options.stdout_path.empty() ? capture / "out" : options.stdout_path;
+  if (options.failing_stdout) out_path = "/dev/full";
   const std::string err_path = capture / "err";
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -97,9 +280,14 @@ RunResult RunPelotran(const std::vector<std::string>& args, const std::string& c
   ::waitpid(pid, &status, 0);
   RunResult result;
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  if (options.stdout_path.empty()) result.out = ReadBytes(out_path);
+  if (options.stdout_path.empty() && !options.failing_stdout) {
+    result.raw_out = ReadBytes(out_path);
+    result.out = result.raw_out;
+  }
   result.err = ReadBytes(err_path);
   return result;
 }
+
+#endif
 
 }  // namespace pelotran::testing_support

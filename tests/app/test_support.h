@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,24 +22,43 @@ class TempDir {
 };
 
 struct RunOptions {
-  bool as_nobody = false;   ///< drop to the unprivileged user "nobody" (when run as root)
+  bool as_nobody = false;   ///< drop to the unprivileged user "nobody" (POSIX, when run as root)
   std::string stdout_path;  ///< send standard output to this file (e.g. /dev/full)
+  bool failing_stdout = false;  ///< standard output fails at the first write (a full
+                                ///< device on Linux, a pipe no one reads on Windows)
 };
 
 struct RunResult {
   int exit_code = -1;
+  /// Standard output and error with the system's line break turned into
+  /// "\n": on Windows every "\r\n" of the program's text-mode streams (a lone
+  /// "\n" there fails the test), elsewhere the bytes as written.
   std::string out;
   std::string err;
+  std::string raw_out;  ///< standard output byte for byte
 };
 
-/// Runs the built pelotran program with `args` in directory `cwd`.
+/// True where the program is a Windows program (the tests then run under
+/// Windows or wine).
+#ifdef _WIN32
+inline constexpr bool kWindows = true;
+#else
+inline constexpr bool kWindows = false;
+#endif
+
+/// Runs the built pelotran program with `args` (UTF-8) in directory `cwd`.
 RunResult RunPelotran(const std::vector<std::string>& args, const std::string& cwd,
                       const RunOptions& options = {});
 
+/// File access by UTF-8 path names on every system (on Windows the narrow
+/// standard library functions would take the ANSI code page).
+std::filesystem::path PathOf(const std::string& utf8);
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 /// Names in a directory, sorted, without "." and "..".
 std::vector<std::string> ListNames(const std::string& dir);
+/// Creates a directory (its parent must exist).
+void MakeDirectory(const std::string& path);
 /// Lines joined with CR LF after each.
 std::string CrLf(const std::vector<std::string>& lines);
 
