@@ -9,8 +9,13 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELOTRAN_WERROR
   -DPELOTRAN_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
 (cd "$build" && ctest --output-on-failure -j "$(nproc)")
+suites=1
 for suite in "$root"/scripts/test.d/*.sh; do
   [ -f "$suite" ] || continue
   echo "== $(basename "$suite")"
   bash "$suite"
+  suites=$((suites + 1))
 done
+# Every suite stops the script at its first failure, so reaching here means
+# all of them passed.
+echo "suites: $suites passed, 0 failed"
