@@ -12,7 +12,8 @@
 
 option(PELOTRAN_FUZZ "Build the fuzz targets as libFuzzer programs (clang)" OFF)
 
-if(PELOTRAN_BUILD_TESTS)
+# The shim and the runs it serves use fork and LD_PRELOAD: POSIX systems only.
+if(PELOTRAN_BUILD_TESTS AND NOT WIN32)
   add_library(pelotran_fault_shim MODULE tests/fault/fault_shim.cc)
   target_compile_options(pelotran_fault_shim PRIVATE -fno-sanitize=all)
   target_link_options(pelotran_fault_shim PRIVATE -fno-sanitize=all)
@@ -58,4 +59,6 @@ if(PELOTRAN_BUILD_TESTS AND NOT PELOTRAN_FUZZ)
 endif()
 
 # Peak memory of a run, for the large data file check of scripts/test.d/40-faults.sh.
-add_executable(peak_memory tests/fault/peak_memory.cc)
+if(NOT WIN32)
+  add_executable(peak_memory tests/fault/peak_memory.cc)
+endif()

@@ -1,6 +1,9 @@
 // Runs killed at arbitrary moments, and pairs of runs on one data file
 // started together: the data file is always a complete result.
 
+// These runs use fork, signals and LD_PRELOAD: POSIX systems only.
+#ifndef _WIN32
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -184,3 +187,5 @@ TEST_F(ConcurrencyTest, RunsStartedTogetherMergeBothOrStopWithTheLockError) {
 
 }  // namespace
 }  // namespace pelotran
+
+#endif  // _WIN32

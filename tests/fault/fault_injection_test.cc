@@ -3,6 +3,9 @@
 // permission), and the run killed just before every one of them: the data
 // file must come through each time.
 
+// These runs use fork, signals and LD_PRELOAD: POSIX systems only.
+#ifndef _WIN32
+
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -302,3 +305,5 @@ INSTANTIATE_TEST_SUITE_P(Sessions, FaultInjectionTest, ::testing::Values(false, 
 
 }  // namespace
 }  // namespace pelotran
+
+#endif  // _WIN32

@@ -4,6 +4,9 @@
 // limits. Every run ends in time without a crash, and either merges keeping
 // every line or stops with a documented error leaving the data file as it was.
 
+// These runs use fork, signals and LD_PRELOAD: POSIX systems only.
+#ifndef _WIN32
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -207,3 +210,5 @@ TEST(MutationTest, DamagedInputsEndInAMergeOrADocumentedError) {
 
 }  // namespace
 }  // namespace pelotran
+
+#endif  // _WIN32

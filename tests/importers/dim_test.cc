@@ -210,7 +210,7 @@ TEST(DimListingTest, SecondMergeNotFoundAndTwoTargets) {
 TEST(DimListingTest, BuiltProgram) {
   testing_support::TempDir dir;
   testing_support::WriteBytes(dir / "dados.txt", DataFile());
-  ::mkdir((dir / "med").c_str(), 0777);
+  testing_support::MakeDirectory(dir / "med");
   {
     SCOPED_TRACE("a comma-separated step line: error 106, data file unchanged");
     testing_support::WriteBytes(dir / "med/PA12-3B.DIM",

@@ -259,7 +259,7 @@ TEST(PrnListingTest, BuiltProgramMergesTheWorkedExample) {
   testing_support::TempDir dir;
   const std::string data = DataFile();
   testing_support::WriteBytes(dir / "dados.txt", data);
-  ::mkdir((dir / "med").c_str(), 0777);
+  testing_support::MakeDirectory(dir / "med");
   testing_support::WriteBytes(
       dir / "med/PA12-3B.PRN",
       CrLf({kWorkedLine1, kHeadings, "NRM 354.2 61.7 2.345", "AF10,350.1,58.0,1.2"}));

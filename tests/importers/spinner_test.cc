@@ -399,7 +399,8 @@ TEST(SpinnerProgramTest, TruncatedFileStopsTheRunAndLeavesTheDataFileUnchanged) 
 // example data file.
 TEST(SpinnerProgramTest, ExampleFilesMergeIntoTheExampleDataFile) {
   const std::filesystem::path binary(PELOTRAN_BINARY);
-  const std::filesystem::path tool = binary.parent_path() / "make_spinner_examples";
+  const std::filesystem::path tool =
+      binary.parent_path() / ("make_spinner_examples" + binary.extension().string());
   const std::filesystem::path examples =
       std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
   if (!std::filesystem::exists(tool) || !std::filesystem::exists(examples / "DADOS.TXT")) {

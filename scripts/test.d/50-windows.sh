@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The Windows program: cross-builds pelotran.exe and the test program with
+# Debian's mingw-w64 (GoogleTest from the sources of Debian's googletest
+# package), runs the whole test suite under wine, then runs the example
+# session file by file with the Linux and the Windows program and checks
+# that both leave the same data file, standard output (line breaks aside)
+# and notices.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${PELOTRAN_WINDOWS_BUILD_DIR:-$root/build-windows}"
+linux_build="${PELOTRAN_BUILD_DIR:-$root/build}"
+
+packages=(g++-mingw-w64-x86-64 wine wine64 googletest)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "windows: installing ${missing[*]}" >&2
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q >&2
+  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
+fi
+
+export WINEDEBUG=-all
+# The first start of wine sets up its prefix and prints noise on standard
+# error (harmless); do it once here, before the tests are timed.
+wine cmd /c exit >/dev/null 2>&1 || true
+
+cmake --preset windows -B "$build" >/dev/null
+cmake --build "$build" -j "$(nproc)"
+(cd "$build" && ctest --output-on-failure --no-tests=error -j "$(nproc)" --timeout 300)
+
+# Byte for byte the same results: every file of the example session, in
+# one fixed order (the two systems' directories list names in orders of
+# their own), run through both programs.
+if [ -x "$linux_build/pelotran" ]; then
+  work="$(mktemp -d)"
+  for side in linux windows; do
+    mkdir -p "$work/$side"
+    cp -r "$build/package-example/." "$work/$side/"
+  done
+  for name in $(cd "$work/linux/med" && ls | LC_ALL=C sort); do
+    (cd "$work/linux" && { "$linux_build/pelotran" "med/$name" DADOS.TXT || echo "exit $?"; } \
+      >>../linux.out 2>>../linux.err)
+    (cd "$work/windows" && { wine "$build/pelotran.exe" "med/$name" DADOS.TXT || echo "exit $?"; } \
+      >>../windows.out 2>>../windows.err)
+  done
+  tr -d '\r' <"$work/windows.out" >"$work/windows.lf.out"
+  tr -d '\r' <"$work/windows.err" >"$work/windows.lf.err"
+  cmp "$work/linux/DADOS.TXT" "$work/windows/DADOS.TXT"
+  cmp "$work/linux.out" "$work/windows.lf.out"
+  cmp "$work/linux.err" "$work/windows.lf.err"
+  if ! grep -q $'\r$' "$work/windows.out"; then
+    echo "windows: standard output has no CR LF line breaks" >&2
+    exit 1
+  fi
+  rm -rf "$work"
+  echo "windows: the example session gives the same bytes on Linux and Windows"
+fi

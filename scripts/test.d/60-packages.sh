@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The packages: a .deb from the Linux build and a .zip from the Windows
+# cross build (scripts/test.d/50-windows.sh builds it). The .deb is unpacked
+# into a temporary root, where the program must run and `man` must find its
+# page; the .zip must hold the program, both manual pages, the README and
+# the example session, and its program must run under wine.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+linux_build="${PELOTRAN_BUILD_DIR:-$root/build}"
+windows_build="${PELOTRAN_WINDOWS_BUILD_DIR:-$root/build-windows}"
+version="$(sed -n 's/^project(pelotran VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "packages: $*" >&2
+  exit 1
+}
+
+# Linux: the .deb.
+cmake --build "$linux_build" -j "$(nproc)" >/dev/null
+(cd "$linux_build" && cpack -G DEB >/dev/null)
+deb="$(ls "$linux_build"/pelotran_"$version"_*.deb)"
+dpkg-deb --info "$deb" | grep -q "Version: $version" || fail "wrong version in $deb"
+dpkg -x "$deb" "$work/deb"
+usage="$("$work/deb/usr/bin/pelotran")"
+[ "$usage" = "Uso: PELOTRAN  arquivo(s)-de-medida  arquivo-dos-dados" ] || fail "usage line: $usage"
+[ "$(MANPATH="$work/deb/usr/share/man" man -w pelotran)" = "$work/deb/usr/share/man/man1/pelotran.1" ] ||
+  fail "man does not find pelotran.1"
+MANPATH="$work/deb/usr/share/man" MANWIDTH=80 man pelotran 2>/dev/null | grep -q "SINOPSE" ||
+  fail "the Portuguese manual page does not render"
+MANPATH="$work/deb/usr/share/man" MANWIDTH=80 man -L en pelotran 2>/dev/null | grep -q "SYNOPSIS" ||
+  fail "the English manual page does not render"
+grep -q "pelotran $version" "$work/deb/usr/share/man/man1/pelotran.1" || fail "no version in pelotran.1"
+for f in README.md exemplo/DADOS.TXT exemplo/med/PA12-1A.SFM exemplo/med/LOTE01.REM; do
+  [ -f "$work/deb/usr/share/doc/pelotran/$f" ] || fail "the .deb lacks $f"
+done
+# The installed example session runs.
+cp -r "$work/deb/usr/share/doc/pelotran/exemplo" "$work/session"
+(cd "$work/session" && "$work/deb/usr/bin/pelotran" 'med/*.*' DADOS.TXT >/dev/null 2>&1) ||
+  fail "the example session does not run with the packaged program"
+echo "packages: $(basename "$deb") installs a working pelotran and its manual pages"
+
+# Windows: the .zip.
+if [ -f "$windows_build/CMakeCache.txt" ]; then
+  cmake --build "$windows_build" -j "$(nproc)" >/dev/null
+  (cd "$windows_build" && cpack -G ZIP >/dev/null)
+  zip="$windows_build/pelotran-$version-win64.zip"
+  [ -f "$zip" ] || fail "no $zip"
+  mkdir "$work/zip"
+  (cd "$work/zip" && unzip -q "$zip")
+  top="$work/zip/pelotran-$version-win64"
+  for f in pelotran.exe pelotran.1 pelotran.en.1 README.md exemplo/DADOS.TXT exemplo/med/LOTE01.REM; do
+    [ -f "$top/$f" ] || fail "the .zip lacks $f"
+  done
+  usage="$(WINEDEBUG=-all wine "$top/pelotran.exe" 2>/dev/null | tr -d '\r')"
+  [ "$usage" = "Uso: PELOTRAN  arquivo(s)-de-medida  arquivo-dos-dados" ] ||
+    fail "pelotran.exe usage line: $usage"
+  echo "packages: $(basename "$zip") holds a working pelotran.exe and its documents"
+fi

@@ -1,0 +1,540 @@
+// File access on Windows: error numbers, the directory search, the data
+// file's lock and its atomic replacement. The program keeps every path in
+// UTF-8; the system is always called with UTF-16, so that a folder such as
+// "Medicoes" spelt with its accents works whatever the console's code page.
+
+#ifdef _WIN32
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+// After windows.h, which it needs.
+#include <aclapi.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace pelotran {
+
+namespace {
+
+enum class Op { kOpen, kRead, kWrite };
+
+// Runs of PELOTRAN on one data file exclude each other by an exclusive lock
+// on this one byte, far beyond the end of any data file. Windows locks are
+// mandatory for the bytes they cover, so locking a byte no one reads keeps
+// the lock between runs only: a technician can still view the file.
+constexpr std::uint64_t kLockOffset = std::uint64_t{1} << 62;
+
+// ERROR_DISK_QUOTA_EXCEEDED, which not every SDK's headers define.
+constexpr DWORD kErrorDiskQuotaExceeded = 1295;
+
+bool Widen(const std::string& utf8, std::wstring* wide) {
+  wide->clear();
+  if (utf8.empty()) return true;
+  int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
+                                static_cast<int>(utf8.size()), nullptr, 0);
+  if (n <= 0) return false;
+  wide->resize(static_cast<std::size_t>(n));
+  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
+                        wide->data(), n);
+  return true;
+}
+
+std::string Narrow(const wchar_t* wide, std::size_t size) {
+  if (size == 0) return {};
+  int n =
+      ::WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(size), nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0) {
+    ::WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(size), utf8.data(), n, nullptr,
+                          nullptr);
+  }
+  return utf8;
+}
+
+// The laboratory's error numbers for a Windows error. The low Windows
+// numbers are the file-service numbers of old (2, 3, 4, 5, 17); the others
+// are folded into them the same way as on Linux, so that a script sees the
+// same exit code on both systems.
+int ErrorNumberFor(DWORD err, Op op) {
+  switch (err) {
+    case ERROR_FILE_NOT_FOUND:
+      return kErrFileNotFound;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return kErrPathNotFound;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return kErrTooManyOpenFiles;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_NETWORK_ACCESS_DENIED:
+    case ERROR_PRIVILEGE_NOT_HELD:
+    case ERROR_CURRENT_DIRECTORY:
+      return kErrAccessDenied;
+    case ERROR_NOT_SAME_DEVICE:
+      return kErrNotSameDevice;
+    default:
+      break;
+  }
+  switch (op) {
+    case Op::kRead:
+      return kErrRead;
+    case Op::kWrite:
+      return kErrWrite;
+    case Op::kOpen:
+      break;
+  }
+  return kErrAccessDenied;
+}
+
+// A few words for the causes a technician can act on; the error number
+// already says the rest.
+std::string DetailFor(DWORD err) {
+  switch (err) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return "disco cheio";
+    case kErrorDiskQuotaExceeded:
+      return "cota de disco esgotada";
+    case ERROR_CRC:
+    case ERROR_GEN_FAILURE:
+    case ERROR_IO_DEVICE:
+    case ERROR_NOT_READY:
+      return "falha do dispositivo";
+    case ERROR_SHARING_VIOLATION:
+      return "em uso por outro programa";
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return "";
+    default:
+      return "erro do Windows " + std::to_string(err);
+  }
+}
+
+Status ErrorStatus(DWORD err, Op op, const std::string& shown) {
+  return Status::Error(ErrorNumberFor(err, op), shown, DetailFor(err));
+}
+
+Status LastErrorStatus(Op op, const std::string& shown) {
+  return ErrorStatus(::GetLastError(), op, shown);
+}
+
+// The directory part of a path with its separator ("" for a bare name);
+// a drive-relative "C:dados.txt" keeps "C:".
+std::wstring DirectoryPart(const std::wstring& path) {
+  std::size_t end = path.find_last_of(L"\\/:");
+  return end == std::wstring::npos ? std::wstring() : path.substr(0, end + 1);
+}
+
+// A file that cannot be opened because its directory does not exist is a
+// path not found (3), whichever of the two errors the system reports (a
+// missing drive gives 2 on some systems).
+Status OpenErrorStatus(DWORD err, const std::wstring& path, const std::string& shown) {
+  if (err == ERROR_FILE_NOT_FOUND) {
+    std::wstring directory = DirectoryPart(path);
+    if (!directory.empty()) {
+      DWORD attributes = ::GetFileAttributesW(directory.c_str());
+      if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        err = ERROR_PATH_NOT_FOUND;
+      }
+    }
+  }
+  return ErrorStatus(err, Op::kOpen, shown);
+}
+
+Status BadName(const std::string& shown) {
+  return Status::Error(kErrPathNotFound, shown, "nome invalido");
+}
+
+class Handle {
+ public:
+  explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
+  ~Handle() { Close(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+  HANDLE get() const { return h_; }
+  HANDLE Release() {
+    HANDLE h = h_;
+    h_ = INVALID_HANDLE_VALUE;
+    return h;
+  }
+  void Reset(HANDLE h) {
+    Close();
+    h_ = h;
+  }
+  bool Close() {
+    bool ok = true;
+    if (valid()) ok = ::CloseHandle(h_) != 0;
+    h_ = INVALID_HANDLE_VALUE;
+    return ok;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+Status ReadAll(HANDLE h, const std::string& shown, std::string* contents) {
+  contents->clear();
+  LARGE_INTEGER size;
+  if (::GetFileSizeEx(h, &size) && size.QuadPart > 0) {
+    contents->reserve(static_cast<std::size_t>(size.QuadPart));
+  }
+  char buffer[1 << 16];
+  for (;;) {
+    DWORD n = 0;
+    if (!::ReadFile(h, buffer, sizeof buffer, &n, nullptr)) {
+      DWORD err = ::GetLastError();
+      if (err == ERROR_HANDLE_EOF) return Status::Ok();
+      return ErrorStatus(err, Op::kRead, shown);
+    }
+    if (n == 0) return Status::Ok();
+    contents->append(buffer, n);
+  }
+}
+
+// Writes to a file handle; every write is checked and a write that stores
+// less than asked is retried until it fails.
+class HandleOutput : public OutputStream {
+ public:
+  HandleOutput(HANDLE h, std::string shown) : h_(h), shown_(std::move(shown)) {}
+  Status Write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      DWORD want = static_cast<DWORD>(bytes.size() < (1u << 30) ? bytes.size() : (1u << 30));
+      DWORD n = 0;
+      if (!::WriteFile(h_, bytes.data(), want, &n, nullptr)) {
+        return Status::Error(kErrWrite, shown_, DetailFor(::GetLastError()));
+      }
+      if (n == 0) return Status::Error(kErrWrite, shown_, "nada gravado");
+      bytes.remove_prefix(n);
+    }
+    return Status::Ok();
+  }
+
+ private:
+  HANDLE h_;
+  std::string shown_;
+};
+
+// A name nothing else uses, in the form .pelotran-XXXXXX that the POSIX
+// build uses too.
+std::wstring CandidateName(unsigned attempt) {
+  static unsigned counter = 0;
+  LARGE_INTEGER tick;
+  ::QueryPerformanceCounter(&tick);
+  std::uint64_t x = static_cast<std::uint64_t>(tick.QuadPart) ^
+                    (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32) ^
+                    (static_cast<std::uint64_t>(++counter) * 0x9E3779B97F4A7C15ull) ^ attempt;
+  x ^= x >> 33;
+  x *= 0xFF51AFD7ED558CCDull;
+  x ^= x >> 33;
+  static const wchar_t kChars[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::wstring name = L".pelotran-";
+  for (int i = 0; i < 6; ++i) {
+    name += kChars[x % 36];
+    x /= 36;
+  }
+  return name;
+}
+
+// A new file beside the data file that is removed on destruction unless it
+// was committed by moving it over the data file.
+class TemporaryFile {
+ public:
+  ~TemporaryFile() {
+    handle_.Close();
+    if (!path_.empty() && !committed_) ::DeleteFileW(path_.c_str());
+  }
+  Status Create(const std::wstring& directory, DWORD attributes, const std::string& shown) {
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+      std::wstring path = directory + CandidateName(attempt);
+      HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | WRITE_DAC, 0, nullptr,
+                               CREATE_NEW, attributes, nullptr);
+      if (h != INVALID_HANDLE_VALUE) {
+        handle_.Reset(h);
+        path_ = path;
+        return Status::Ok();
+      }
+      DWORD err = ::GetLastError();
+      if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) {
+        return ErrorStatus(err, Op::kOpen, shown);
+      }
+    }
+    return Status::Error(kErrAccessDenied, shown, "sem nome livre para o arquivo novo");
+  }
+  HANDLE handle() const { return handle_.get(); }
+  const std::wstring& path() const { return path_; }
+  Status Close(const std::string& shown) {
+    if (!handle_.Close()) return LastErrorStatus(Op::kWrite, shown);
+    return Status::Ok();
+  }
+  void Committed() { committed_ = true; }
+
+ private:
+  Handle handle_;
+  std::wstring path_;
+  bool committed_ = false;
+};
+
+bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
+bool LockByte(HANDLE h) {
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(kLockOffset);
+  at.OffsetHigh = static_cast<DWORD>(kLockOffset >> 32);
+  return ::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0;
+}
+
+void UnlockByte(HANDLE h) {
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(kLockOffset);
+  at.OffsetHigh = static_cast<DWORD>(kLockOffset >> 32);
+  ::UnlockFileEx(h, 0, 1, 0, &at);
+}
+
+// The file's own path with links resolved, so that the file a link names
+// is the one replaced; the path as given when the system cannot tell.
+std::wstring FinalPath(HANDLE h, const std::wstring& given) {
+  DWORD n = ::GetFinalPathNameByHandleW(h, nullptr, 0, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (n == 0) return given;
+  std::wstring path(n, L'\0');
+  DWORD got =
+      ::GetFinalPathNameByHandleW(h, path.data(), n, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (got == 0 || got >= n) return given;
+  path.resize(got);
+  return path;
+}
+
+// The data file's access rules go over to its replacement, as the file mode
+// does on Linux. Only rules of the file itself are copied; inherited ones
+// come from the directory anyway. Best effort: a file system without access
+// rules has nothing to copy.
+void CopyAccessRules(HANDLE from, HANDLE to) {
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetSecurityInfo(from, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                        nullptr, &descriptor) != ERROR_SUCCESS) {
+    return;
+  }
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  if (dacl && ::GetSecurityDescriptorControl(descriptor, &control, &revision)) {
+    SECURITY_INFORMATION what = DACL_SECURITY_INFORMATION;
+    what |= (control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
+                                          : UNPROTECTED_DACL_SECURITY_INFORMATION;
+    ::SetSecurityInfo(to, SE_FILE_OBJECT, what, nullptr, nullptr, dacl, nullptr);
+  }
+  ::LocalFree(descriptor);
+}
+
+class WindowsLockedDataFile : public LockedDataFile {
+ public:
+  WindowsLockedDataFile(HANDLE h, std::wstring target, std::string shown, DWORD attributes,
+                        std::string contents)
+      : handle_(h),
+        target_(std::move(target)),
+        shown_(std::move(shown)),
+        attributes_(attributes),
+        contents_(std::move(contents)) {}
+
+  ~WindowsLockedDataFile() override { Release(); }
+
+  std::string TakeContents() override { return std::move(contents_); }
+
+  Status Replace(const std::function<Status(OutputStream&)>& produce) override {
+    if (!handle_.valid()) return Status::Error(kErrAccessDenied, shown_, "arquivo ja liberado");
+    // The attributes a technician may have set stay; read-only files are
+    // refused when opened.
+    DWORD kept = attributes_ & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    TemporaryFile temp;
+    PELOTRAN_RETURN_IF_ERROR(
+        temp.Create(DirectoryPart(target_), kept ? kept : FILE_ATTRIBUTE_NORMAL, shown_));
+    CopyAccessRules(handle_.get(), temp.handle());
+    HandleOutput out(temp.handle(), shown_);
+    PELOTRAN_RETURN_IF_ERROR(produce(out));
+    PELOTRAN_RETURN_IF_ERROR(out.Flush());
+    if (!::FlushFileBuffers(temp.handle())) return LastErrorStatus(Op::kWrite, shown_);
+    PELOTRAN_RETURN_IF_ERROR(temp.Close(shown_));
+
+    const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    if (!::MoveFileExW(temp.path().c_str(), target_.c_str(), flags)) {
+      DWORD err = ::GetLastError();
+      if (err != ERROR_ACCESS_DENIED && err != ERROR_SHARING_VIOLATION) {
+        return ErrorStatus(err, Op::kWrite, shown_);
+      }
+      // Most Windows file systems replace no file that is open, not even
+      // through our own handle that allows it. Then the lock is given up
+      // just before the move. A run that opens the old file in that moment
+      // keeps it open while it works, so this move fails (access denied)
+      // and nothing is lost: that run goes on with the old content, this
+      // one stops with error 5 and leaves the data file as it was.
+      Release();
+      if (!::MoveFileExW(temp.path().c_str(), target_.c_str(), flags)) {
+        return LastErrorStatus(Op::kWrite, shown_);
+      }
+    }
+    temp.Committed();
+    return Status::Ok();
+  }
+
+ private:
+  void Release() {
+    if (!handle_.valid()) return;
+    UnlockByte(handle_.get());
+    handle_.Close();
+  }
+
+  Handle handle_;  // holds the lock
+  std::wstring target_;
+  std::string shown_;
+  DWORD attributes_;
+  std::string contents_;
+};
+
+class WindowsFileSystem : public FileSystem {
+ public:
+  Status ReadFile(const std::string& path, std::string* contents) override {
+    std::wstring wide;
+    if (!Widen(path, &wide)) return BadName(path);
+    Handle h(::CreateFileW(wide.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!h.valid()) return OpenErrorStatus(::GetLastError(), wide, path);
+    return ReadAll(h.get(), path, contents);
+  }
+
+  // The platform's directory search, with files marked hidden or system left
+  // out as the instruments' PCs have always done. Every name is taken and
+  // matched by the program itself, never by the system's wildcards, which
+  // also match the short 8.3 aliases of long names and would select files
+  // the Linux build does not.
+  Status ListDirectory(const std::string& dir, std::vector<DirEntry>* entries) override {
+    entries->clear();
+    const std::string shown = dir.empty() ? "." : dir;
+    std::wstring pattern;
+    if (!Widen(dir, &pattern)) return BadName(shown);
+    pattern += L"*";
+    WIN32_FIND_DATAW found;
+    HANDLE h = ::FindFirstFileW(pattern.c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) {
+      DWORD err = ::GetLastError();
+      // An existing directory with nothing in it (a drive's empty root).
+      if (err == ERROR_FILE_NOT_FOUND || err == ERROR_NO_MORE_FILES) return Status::Ok();
+      return ErrorStatus(err, Op::kOpen, shown);
+    }
+    for (;;) {
+      const DWORD attributes = found.dwFileAttributes;
+      if (!(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))) {
+        DirEntry entry;
+        entry.name = Narrow(found.cFileName, ::wcslen(found.cFileName));
+        // A link to a file is taken like the file; opening it follows it.
+        entry.regular_file = !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+        entries->push_back(std::move(entry));
+      }
+      if (!::FindNextFileW(h, &found)) {
+        DWORD err = ::GetLastError();
+        ::FindClose(h);
+        if (err == ERROR_NO_MORE_FILES) return Status::Ok();
+        return Status::Error(kErrRead, shown, DetailFor(err));
+      }
+    }
+  }
+
+  Status OpenDataFile(const std::string& path,
+                      std::unique_ptr<LockedDataFile>* data_file) override {
+    std::wstring wide;
+    if (!Widen(path, &wide)) return BadName(path);
+    // Another run may replace the file between our open and our lock; then
+    // the path names a newer file than the one locked, and we start again.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      // Others may read the file during the run but not write it; sharing
+      // deletion lets the file be replaced where the system allows that
+      // while it is open.
+      Handle h(::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+      if (!h.valid()) {
+        DWORD err = ::GetLastError();
+        DWORD attributes = ::GetFileAttributesW(wide.c_str());
+        if (err == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+          return Status::Error(kErrAccessDenied, path, "nao e um arquivo comum");
+        }
+        return OpenErrorStatus(err, wide, path);
+      }
+      if (::GetFileType(h.get()) != FILE_TYPE_DISK) {
+        return Status::Error(kErrAccessDenied, path, "nao e um arquivo comum");
+      }
+      BY_HANDLE_FILE_INFORMATION info;
+      if (!::GetFileInformationByHandle(h.get(), &info)) {
+        return LastErrorStatus(Op::kRead, path);
+      }
+      if (!LockByte(h.get())) {
+        DWORD err = ::GetLastError();
+        if (err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING) {
+          return Status::Error(kErrAccessDenied, path, "em uso por outra execucao do PELOTRAN");
+        }
+        return ErrorStatus(err, Op::kOpen, path);
+      }
+      Handle now(::CreateFileW(wide.c_str(), 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+      BY_HANDLE_FILE_INFORMATION now_info;
+      if (!now.valid() || !::GetFileInformationByHandle(now.get(), &now_info) ||
+          !SameFile(info, now_info)) {
+        UnlockByte(h.get());
+        continue;
+      }
+      if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
+        UnlockByte(h.get());
+        return Status::Error(kErrAccessDenied, path, "somente leitura");
+      }
+      std::string contents;
+      Status read = ReadAll(h.get(), path, &contents);
+      if (!read.ok()) {
+        UnlockByte(h.get());
+        return read;
+      }
+      std::wstring target = FinalPath(h.get(), wide);
+      *data_file = std::make_unique<WindowsLockedDataFile>(
+          h.Release(), std::move(target), path, info.dwFileAttributes, std::move(contents));
+      return Status::Ok();
+    }
+    return Status::Error(kErrAccessDenied, path, "em uso por outra execucao do PELOTRAN");
+  }
+};
+
+}  // namespace
+
+FileSystem& RealFileSystem() {
+  static WindowsFileSystem fs;
+  return fs;
+}
+
+}  // namespace pelotran
+
+#endif  // _WIN32
