@@ -123,9 +123,9 @@ echo
 echo "== scaling ($scale_runs paired runs each, medians)"
 printf '%-22s %-44s %9s %9s %7s\n' "session" "" "pelotran" "floor" "ratio"
 declare -A pw fw
-for spec in "data-half $((lines / 2)) 1" "data-double $((lines * 2)) 1" \
+for run in "data-half $((lines / 2)) 1" "data-double $((lines * 2)) 1" \
   "files-half $lines 0.5" "files-double $lines 2"; do
-  read -r name l s <<<"$spec"
+  read -r name l s <<<"$run"
   generate "$name" "$l" "$s"
   measure "$name" "$scale_runs"
   pw[$name]="$p_wall" fw[$name]="$f_wall"
