@@ -8,12 +8,14 @@ namespace pelotran {
 
 bool AppendReal(std::string* out, double x, int decimals) {
   if (!std::isfinite(x)) return false;
-  out->append(FormatReal(x, decimals));
+  AppendFormattedReal(out, x, decimals);
   return true;
 }
 
 bool BuildInstrumentText(std::string_view name, double v1, double v2, std::string* out) {
-  std::string text(name);
+  std::string text;
+  text.reserve(name.size() + 24);
+  text += name;
   text += "\",";
   if (!AppendReal(&text, v1, 1)) return false;
   text += ',';
@@ -24,7 +26,9 @@ bool BuildInstrumentText(std::string_view name, double v1, double v2, std::strin
 
 bool BuildLavLine(std::string_view step, double declination, double inclination, double intensity,
                   int intensity_decimals, std::string* out) {
-  std::string line = "\"LAV\" \"";
+  std::string line;
+  line.reserve(48 + step.size());
+  line += "\"LAV\" \"";
   line += step;
   line += "\" ";
   if (!AppendReal(&line, declination, 1)) return false;

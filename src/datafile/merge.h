@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,7 +75,7 @@ class Merger {
   /// Notices about lines that could not be merged, in the order they arose.
   const std::vector<std::string>& notices() const { return notices_; }
 
-  std::size_t line_count() const { return text_.lines.size(); }
+  std::size_t line_count() const { return line_count_; }
 
   /// The data file's name as the user gave it, for notices.
   const std::string& display_name() const { return display_name_; }
@@ -82,26 +83,46 @@ class Merger {
  private:
   /// A replaced sample line and the lines inserted under it.
   struct Edit {
-    std::uint32_t line = 0;  ///< the sample line's index
+    std::size_t begin = 0;  ///< where the sample line starts in the data file's text
+    std::size_t next = 0;   ///< where the line after it starts (past its line end)
     std::string sample_line;
     /// The inserted lines, newest first, each followed by CR LF: kept as
     /// one text, as they are only ever written out.
     std::string below;
   };
 
-  /// A sample line's key packed for the index: the lengths and bytes of the
-  /// collection and sample codes (at most 2 each), and the block number.
+  /// A sample line in the index. The key is packed so that entries compare
+  /// as two whole numbers: `high` holds the collection code (its length and
+  /// at most 2 bytes) and the block number, `low` the sample code the same
+  /// way and the line's index in the file.
   struct IndexEntry {
-    std::uint64_t codes;
-    std::int32_t block;
-    std::uint32_t line;
+    std::uint64_t high;
+    std::uint64_t low;
+    std::size_t begin;       ///< where the line starts in the data file's text
     std::uint32_t edit = 0;  ///< 1 + the index of the line's edit, 0 while unchanged
   };
-  static std::uint64_t PackCodes(std::string_view collection, std::string_view sample);
+  static std::uint64_t PackCode(std::string_view code);
+  void AddSample(std::string_view collection, std::int32_t block, std::string_view sample,
+                 std::size_t line, std::size_t begin);
+
+  /// The end (index of its line end, or the text's end) of the line that
+  /// starts at `begin`.
+  std::size_t LineEnd(std::size_t begin) const;
+  /// Writes the unchanged lines in [from, to) of the text, each followed by
+  /// CR LF; `from` and `to` are line starts (or the text's end).
+  template <typename Add>
+  void AddUnchanged(std::size_t from, std::size_t to, Add&& add) const;
 
   std::string contents_;
   std::string display_name_;
-  DataFileText text_;
+  std::string_view text_;     ///< the contents up to a Ctrl-Z
+  std::string_view trailer_;  ///< written back after the last line
+  std::size_t line_count_ = 0;
+  /// Every line but possibly the last is followed by CR LF, and so is the
+  /// last one unless `last_unterminated_`: runs of lines can then be written
+  /// back by copying the text as it stands.
+  bool crlf_throughout_ = true;
+  bool last_unterminated_ = false;
   std::vector<IndexEntry> samples_;  ///< sorted by key, then by line
   std::vector<Edit> edits_;          ///< in the order the lines were first replaced
   std::vector<std::string> notices_;

@@ -69,10 +69,12 @@ std::optional<Field5Layout> FindField5Layout(std::string_view line) {
 
 std::string SpliceField5(std::string_view line, const Field5Layout& layout,
                          std::string_view instrument) {
-  std::string out(line.substr(0, layout.opening_quote + 1));
+  std::string out;
+  out.reserve(line.size() + instrument.size() + 2);
+  out.append(line.substr(0, layout.opening_quote + 1));
   out += instrument;
   out += "\" ";
-  out += line.substr(layout.next_quote);
+  out.append(line.substr(layout.next_quote));
   return out;
 }
 
@@ -97,14 +99,18 @@ std::optional<Field9Layout> FindField9Layout(std::string_view line) {
 
 std::string SpliceField9(std::string_view line, const Field9Layout& layout,
                          std::string_view instrument_text) {
-  std::string out(line.substr(0, layout.opening_quote + 1));
+  std::string out;
+  out.reserve(line.size() + instrument_text.size());
+  out.append(line.substr(0, layout.opening_quote + 1));
   out += instrument_text;
-  out += line.substr(layout.tail);
+  out.append(line.substr(layout.tail));
   return out;
 }
 
 bool BuildSusLine(std::string_view label, double susceptibility, std::string* out) {
-  std::string line = "\"SUS\" \"";
+  std::string line;
+  line.reserve(32 + label.size());
+  line += "\"SUS\" \"";
   line += label;
   line += "\" ";
   if (!AppendReal(&line, susceptibility, 3)) return false;
@@ -114,7 +120,9 @@ bool BuildSusLine(std::string_view label, double susceptibility, std::string* ou
 
 bool BuildAniLine(std::string_view label, const std::array<AxisGroup, 3>& groups,
                   std::string* out) {
-  std::string line = "\"ANI\" \"";
+  std::string line;
+  line.reserve(96 + label.size());
+  line += "\"ANI\" \"";
   line += label;
   line += '"';
   for (const AxisGroup& g : groups) {
@@ -152,12 +160,13 @@ Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
   auto action = [&](const MergeTarget& target, MergeResult* result) -> Status {
     std::string measurement;
     if (!merge.measurement_line(&measurement)) return Status::Error(kErrBadNumber, file.path());
-    result->sample_line = std::string(target.line);
     std::string notice;
+    bool spliced = false;
     if (target.placeholder) {
       if (merge.field == 5) {
         if (std::optional<Field5Layout> layout = FindField5Layout(target.line)) {
           result->sample_line = SpliceField5(target.line, *layout, merge.instrument);
+          spliced = true;
         } else {
           notice = LayoutNotice(context.merger().display_name(), target.line_number, 5, line_kind,
                                 source);
@@ -167,12 +176,14 @@ Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
           std::string text;
           if (!merge.field9_text(&text)) return Status::Error(kErrBadNumber, file.path());
           result->sample_line = SpliceField9(target.line, *layout, text);
+          spliced = true;
         } else {
           notice = LayoutNotice(context.merger().display_name(), target.line_number, 9, line_kind,
                                 source);
         }
       }
     }
+    if (!spliced) result->sample_line = std::string(target.line);
     result->measurement_lines.push_back(std::move(measurement));
     context.Print(merge.screen_entry);
     if (!notice.empty()) context.Notice(std::move(notice));

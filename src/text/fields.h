@@ -27,6 +27,12 @@ struct FieldSpan {
 template <typename Visit>
 std::size_t ScanFields(std::string_view line, Visit&& visit);
 
+/// The same scan for callers that need few of the fields: calls
+/// `visit(number, raw_begin, raw_end, closed_by_quote)` with the untrimmed
+/// bounds only; `fields_internal::Trimmed` gives the field's span from them.
+template <typename Visit>
+std::size_t ScanFieldBounds(std::string_view line, Visit&& visit);
+
 /// The n-th field (from 1) of `line`, or the empty text when there is none.
 std::string_view ExtractField(int n, std::string_view line);
 
@@ -36,12 +42,37 @@ bool FindField(int n, std::string_view line, FieldSpan* span);
 // ---------------------------------------------------------------------------
 
 namespace fields_internal {
-FieldSpan Trimmed(std::string_view line, std::size_t raw_begin, std::size_t raw_end,
-                  bool closed_by_quote);
+
+inline FieldSpan Trimmed(std::string_view line, std::size_t raw_begin, std::size_t raw_end,
+                         bool closed_by_quote) {
+  FieldSpan span;
+  span.raw_begin = raw_begin;
+  span.raw_end = raw_end;
+  span.opened_by_quote = raw_begin > 0 && line[raw_begin - 1] == '"';
+  span.closed_by_quote = closed_by_quote;
+  std::size_t b = raw_begin;
+  std::size_t e = raw_end;
+  while (b < e && line[b] == ' ') ++b;
+  while (e > b && line[e - 1] == ' ') --e;
+  span.begin = b;
+  span.end = e;
+  return span;
 }
 
+// The characters that change nothing inside an unquoted field: all but a
+// blank, a comma and a double quote.
+struct PlainTable {
+  bool plain[256];
+  constexpr PlainTable() : plain() {
+    for (int c = 0; c < 256; ++c) plain[c] = c != ' ' && c != ',' && c != '"';
+  }
+};
+inline constexpr PlainTable kPlain;
+
+}  // namespace fields_internal
+
 template <typename Visit>
-std::size_t ScanFields(std::string_view line, Visit&& visit) {
+std::size_t ScanFieldBounds(std::string_view line, Visit&& visit) {
   const std::size_t length = line.size();
   std::size_t count = 0;
   std::size_t start = 0;  // 0-based start of the field being read
@@ -51,7 +82,7 @@ std::size_t ScanFields(std::string_view line, Visit&& visit) {
   // Characters that change nothing are passed over in a tight loop: inside
   // an unquoted field every character but a blank, comma or double quote,
   // inside a quoted one every character but a double quote.
-  auto plain = [](char c) { return c != ' ' && c != ',' && c != '"'; };
+  auto plain = [](char c) { return fields_internal::kPlain.plain[static_cast<unsigned char>(c)]; };
   for (std::size_t i = 1; i < length; ++i) {
     if (!quoted) {
       if (plain(line[i - 1])) {
@@ -74,7 +105,7 @@ std::size_t ScanFields(std::string_view line, Visit&& visit) {
       ++count;
       open = false;
       const bool closing_quote = cur == '"';
-      if (!visit(count, fields_internal::Trimmed(line, start, i, closing_quote))) return count;
+      if (!visit(count, start, i, closing_quote)) return count;
       if (closing_quote) {
         ++i;  // the character after a closing quote is never a current character
         quoted = false;
@@ -83,9 +114,17 @@ std::size_t ScanFields(std::string_view line, Visit&& visit) {
   }
   if (open && length > 0) {
     ++count;
-    visit(count, fields_internal::Trimmed(line, start, length, false));
+    visit(count, start, length, false);
   }
   return count;
+}
+
+template <typename Visit>
+std::size_t ScanFields(std::string_view line, Visit&& visit) {
+  return ScanFieldBounds(line, [&](std::size_t number, std::size_t raw_begin, std::size_t raw_end,
+                                   bool closed_by_quote) {
+    return visit(number, fields_internal::Trimmed(line, raw_begin, raw_end, closed_by_quote));
+  });
 }
 
 }  // namespace pelotran

@@ -12,110 +12,72 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool HasDecimalForm(std::string_view t) {
-  std::size_t i = 0;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < t.size() && IsDigit(t[i])) ++i, ++digits;
-  if (i < t.size() && t[i] == '.') {
-    ++i;
-    while (i < t.size() && IsDigit(t[i])) ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-    ++i;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    std::size_t exp_digits = 0;
-    while (i < t.size() && IsDigit(t[i])) ++i, ++exp_digits;
-    if (exp_digits == 0) return false;
-  }
-  return i == t.size();
-}
-
 // The powers of ten a double holds exactly.
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// The common case of reading a number, without a copy and a library call:
-// at most 19 significant digits whose value a double holds exactly, scaled
-// by a power of ten that it holds exactly too. One multiplication or
-// division then rounds correctly, so the value is the one strtod gives.
-// `t` has the decimal form already. False for any other number.
-bool ParseSimpleDecimal(std::string_view t, double* value) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (t[i] == '+' || t[i] == '-') negative = t[i++] == '-';
-  std::uint64_t mantissa = 0;
-  int digits = 0;    // significant digits in the mantissa
-  int exponent = 0;  // of ten, applied to the mantissa
-  bool point = false;
-  for (; i < t.size(); ++i) {
-    const char c = t[i];
-    if (c == '.') {
-      point = true;
-      continue;
+// "00", "01", ... "99": the digits of a number are written two at a time.
+struct DigitPairs {
+  char text[200];
+  constexpr DigitPairs() : text() {
+    for (int i = 0; i < 100; ++i) {
+      text[2 * i] = static_cast<char>('0' + i / 10);
+      text[2 * i + 1] = static_cast<char>('0' + i % 10);
     }
-    if (!IsDigit(c)) break;
-    if (mantissa != 0 || c != '0') {
-      if (++digits > 19) return false;
-      mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (point) --exponent;
   }
-  if (i < t.size()) {  // the exponent
-    ++i;
-    bool minus = false;
-    if (t[i] == '+' || t[i] == '-') minus = t[i++] == '-';
-    int e = 0;
-    for (; i < t.size(); ++i) {
-      e = e * 10 + (t[i] - '0');
-      if (e > 1000) return false;
-    }
-    exponent += minus ? -e : e;
-  }
-  double v;
-  if (mantissa == 0) {
-    v = 0.0;
-  } else {
-    if (mantissa > (std::uint64_t{1} << 53) || exponent < -22 || exponent > 22) return false;
-    const double m = static_cast<double>(mantissa);
-    v = exponent >= 0 ? m * kExactPowersOfTen[exponent] : m / kExactPowersOfTen[-exponent];
-  }
-  *value = negative ? -v : v;
-  return true;
-}
+};
+constexpr DigitPairs kDigitPairs;
 
-// The common case of FormatReal's rounding, in whole numbers: when
-// a * 10^decimals stays below 2^52 its exact value is the rounded product y
-// plus the product's rounding error (which fma gives exactly), and that
-// error is smaller than the distance of y from any half other than y
-// itself, so it settles only an exact tie of y. Writes the fixed-point text
-// (digits, and the point and `decimals` digits when decimals > 0) to `out`
-// and returns its length, or 0 when the value is out of that range.
-std::size_t FastRoundedDigits(double a, int decimals, char* out) {
-  if (decimals > 15) return 0;
+// The common case of FormatReal, in whole numbers: when a * 10^decimals
+// stays below 2^52 its exact value is the rounded product y plus the
+// product's rounding error (which fma gives exactly), and that error is
+// smaller than the distance of y from any half other than y itself, so it
+// settles only an exact tie of y. Writes the text of the non-negative `a`
+// (trailing zeros of the fraction already dropped) backwards so that it
+// ends just before `end`, and returns where it starts; nullptr when the
+// value is out of that range.
+char* FastFormat(double a, int decimals, char* end) {
+  if (decimals > 15) return nullptr;
   const double scale = kExactPowersOfTen[decimals];
   const double y = a * scale;
-  if (!(y < 4503599627370496.0)) return 0;  // 2^52
+  if (!(y < 4503599627370496.0)) return nullptr;  // 2^52
   const double error = std::fma(a, scale, -y);
   const double whole = std::floor(y);
   const double above_half = (y - whole) - 0.5;
   const bool up = above_half > 0 || (above_half == 0 && error >= 0);
   std::uint64_t n = static_cast<std::uint64_t>(whole) + (up ? 1 : 0);
-  char digits[24];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + n % 10);
+  int fraction = decimals;
+  while (fraction > 0 && n % 10 == 0) {
     n /= 10;
-  } while (n != 0);
-  while (count <= decimals) digits[count++] = '0';  // at least one digit before the point
-  std::size_t length = 0;
-  for (int i = count - 1; i >= 0; --i) {
-    out[length++] = digits[i];
-    if (i == decimals && decimals > 0) out[length++] = '.';
+    --fraction;
   }
-  return length;
+  char* p = end;
+  auto put_pair = [&p](std::uint64_t pair) {
+    p -= 2;
+    p[0] = kDigitPairs.text[2 * pair];
+    p[1] = kDigitPairs.text[2 * pair + 1];
+  };
+  if (fraction > 0) {
+    int left = fraction;
+    for (; left >= 2; left -= 2) {
+      put_pair(n % 100);
+      n /= 100;
+    }
+    if (left == 1) {
+      *--p = static_cast<char>('0' + n % 10);
+      n /= 10;
+    }
+    *--p = '.';
+  }
+  // At least one digit before the point.
+  for (; n >= 100; n /= 100) put_pair(n % 100);
+  if (n >= 10) {
+    put_pair(n);
+  } else {
+    *--p = static_cast<char>('0' + n);
+  }
+  return p;
 }
 
 // Rounds the non-negative value `a` to `decimals` digits, half away from
@@ -169,9 +131,50 @@ std::string RoundedDigits(double a, int decimals) {
 }  // namespace
 
 std::optional<double> ParseDecimal(std::string_view text) {
-  if (!HasDecimalForm(text)) return std::nullopt;
-  double value;
-  if (ParseSimpleDecimal(text, &value)) return value;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  const char* const whole = p;
+  while (p < end && IsDigit(*p)) ++p;
+  const char* const whole_end = p;
+  const char* fraction = p;
+  if (p < end && *p == '.') {
+    fraction = ++p;
+    while (p < end && IsDigit(*p)) ++p;
+  }
+  const char* const fraction_end = p;
+  const std::size_t digits = static_cast<std::size_t>((whole_end - whole) + (p - fraction));
+  if (digits == 0) return std::nullopt;
+  int exponent = 0;  // of ten, as written (capped: beyond 1000 strtod decides)
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    bool minus = false;
+    if (p < end && (*p == '+' || *p == '-')) minus = *p++ == '-';
+    const char* const exponent_digits = p;
+    for (; p < end && IsDigit(*p); ++p) {
+      if (exponent <= 1000) exponent = exponent * 10 + (*p - '0');
+    }
+    if (p == exponent_digits) return std::nullopt;
+    if (minus) exponent = -exponent;
+  }
+  if (p != end) return std::nullopt;
+  // The common case without a copy and a library call: at most 19 digits,
+  // whose value a double holds exactly when it is at most 2^53, scaled by a
+  // power of ten that it holds exactly too. One multiplication or division
+  // then rounds correctly, so the value is the one strtod gives.
+  if (digits <= 19 && exponent >= -1000 && exponent <= 1000) {
+    std::uint64_t mantissa = 0;
+    for (const char* d = whole; d < whole_end; ++d) mantissa = mantissa * 10 + (*d - '0');
+    for (const char* d = fraction; d < fraction_end; ++d) mantissa = mantissa * 10 + (*d - '0');
+    if (mantissa == 0) return negative ? -0.0 : 0.0;
+    const int scale = exponent - static_cast<int>(fraction_end - fraction);
+    if (mantissa <= (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
+      const double m = static_cast<double>(mantissa);
+      const double v = scale >= 0 ? m * kExactPowersOfTen[scale] : m / kExactPowersOfTen[-scale];
+      return negative ? -v : v;
+    }
+  }
   std::string copy(text);
   return std::strtod(copy.c_str(), nullptr);
 }
@@ -187,26 +190,43 @@ double LeadingNumber(std::string_view text) {
   return value ? *value : 0.0;
 }
 
-std::string FormatReal(double x, int decimals) {
-  if (decimals < 0) decimals = 0;
-  const bool negative = x < 0;  // false for negative zero
-  char fast[48];
-  fast[0] = '-';
-  if (std::size_t n = FastRoundedDigits(std::fabs(x), decimals, fast + 1)) {
-    if (decimals > 0) {
-      while (fast[n] == '0') --n;
-      if (fast[n] == '.') --n;
-    }
-    return negative ? std::string(fast, n + 1) : std::string(fast + 1, n);
-  }
+namespace {
+
+// FormatReal's text beyond the fast case.
+std::string FormatRealExactly(double x, int decimals) {
   std::string text = RoundedDigits(std::fabs(x), decimals);
   if (decimals > 0) {
     std::size_t keep = text.find_last_not_of('0');
     text.resize(keep + 1);
     if (text.back() == '.') text.pop_back();
   }
-  if (negative) text.insert(text.begin(), '-');
+  if (x < 0) text.insert(text.begin(), '-');
   return text;
+}
+
+}  // namespace
+
+std::string FormatReal(double x, int decimals) {
+  if (decimals < 0) decimals = 0;
+  char buffer[48];
+  char* const end = buffer + sizeof buffer;
+  if (char* p = FastFormat(std::fabs(x), decimals, end)) {
+    if (x < 0) *--p = '-';  // false for negative zero
+    return std::string(p, end);
+  }
+  return FormatRealExactly(x, decimals);
+}
+
+void AppendFormattedReal(std::string* out, double x, int decimals) {
+  if (decimals < 0) decimals = 0;
+  char buffer[48];
+  char* const end = buffer + sizeof buffer;
+  if (char* p = FastFormat(std::fabs(x), decimals, end)) {
+    if (x < 0) *--p = '-';  // false for negative zero
+    out->append(p, end);
+    return;
+  }
+  out->append(FormatRealExactly(x, decimals));
 }
 
 }  // namespace pelotran

@@ -26,6 +26,10 @@ double LeadingNumber(std::string_view text);
 /// never cut, however long. `x` must be finite.
 std::string FormatReal(double x, int decimals);
 
+/// Appends FormatReal(x, decimals) to `out`, without a text of its own in
+/// the common case.
+void AppendFormattedReal(std::string* out, double x, int decimals);
+
 /// Rounds to IEEE single precision, as the instruments store their values.
 inline double ToSingle(double x) { return static_cast<double>(static_cast<float>(x)); }
 

@@ -297,7 +297,18 @@ TEST(MergerTest, AgreesWithRewritingTheWholeFileForEveryPass) {
       }
     }
     Reference reference{lines};
-    Merger merger(Join(lines), "dados");
+    // Files edited on other systems: any mix of line ends, sometimes no
+    // line end after the last line, sometimes old text after a Ctrl-Z.
+    const char* ends[] = {"\r\n", "\n", "\r"};
+    std::string input;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      input += lines[i];
+      if (i + 1 < lines.size() || pick(4) != 0) input += ends[round % 2 ? pick(3) : 0];
+    }
+    const std::string trailer = pick(3) == 0 ? "\x1a"
+                                               "old \r\n text"
+                                             : "";
+    Merger merger(input + trailer, "dados");
     for (int pass = 0; pass < 30; ++pass) {
       std::string name =
           std::string(pick(2) ? "AB" : "XY") + std::to_string(pick(3) + 11) + "-" + codes[pick(4)];
@@ -315,7 +326,7 @@ TEST(MergerTest, AgreesWithRewritingTheWholeFileForEveryPass) {
       ASSERT_TRUE(merger.RunPass(Request(name, rule, field), action, &merged).ok());
       ASSERT_EQ(merged, reference.Pass(Request(name, rule, field), action)) << "pass " << pass;
     }
-    ASSERT_EQ(Output(merger), Join(reference.lines)) << "round " << round;
+    ASSERT_EQ(Output(merger), Join(reference.lines) + trailer) << "round " << round;
   }
 }
 
