@@ -223,6 +223,18 @@ TEST(MergerTest, EveryOtherLineComesBackByteForByte) {
 // ---------------------------------------------------------------------------
 // The merger against a direct rewrite of the whole file once per pass.
 
+// Field n by the general scan alone, without the shortcuts the engine and
+// ExtractField take for common line shapes.
+std::string ScannedField(int n, std::string_view line) {
+  std::string field;
+  ScanFields(line, [&](std::size_t number, const FieldSpan& span) {
+    if (number != static_cast<std::size_t>(n)) return true;
+    field = std::string(line.substr(span.begin, span.end - span.begin));
+    return false;
+  });
+  return field;
+}
+
 struct Reference {
   std::vector<std::string> lines;
 
@@ -234,15 +246,15 @@ struct Reference {
     int merged = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const std::string& line = lines[i];
-      std::string f1(ExtractField(1, line).substr(0, 20));
-      std::string f2(ExtractField(2, line).substr(0, 20));
+      std::string f1 = ScannedField(1, line).substr(0, 20);
+      std::string f2 = ScannedField(2, line).substr(0, 20);
       RecordKind kind = ClassifyRecord(f1);
       if (kind == RecordKind::kCollection) {
         collection = f2.substr(0, 2);
         have_collection = true;
       }
       if (kind == RecordKind::kBlock) block = BlockNumber(LeadingNumber(f2));
-      bool placeholder = IsPlaceholder(ExtractField(request.placeholder_field, line).substr(0, 20));
+      bool placeholder = IsPlaceholder(ScannedField(request.placeholder_field, line).substr(0, 20));
       bool target = kind == RecordKind::kSample &&
                     (request.rule == TargetRule::kB || placeholder) && have_collection && block &&
                     request.key.block && request.key.collection == collection &&
@@ -327,6 +339,51 @@ TEST(MergerTest, AgreesWithRewritingTheWholeFileForEveryPass) {
       ASSERT_EQ(merged, reference.Pass(Request(name, rule, field), action)) << "pass " << pass;
     }
     ASSERT_EQ(Output(merger), Join(reference.lines) + trailer) << "round " << round;
+  }
+}
+
+// Lines of unusual shapes (leading separators, quotes in the first fields,
+// codes glued to other text): the shortcuts for common shapes must read
+// them exactly as the general scan does.
+TEST(MergerTest, OddLineShapesAreReadAsTheGeneralScanReadsThem) {
+  std::mt19937 rng(11);
+  auto pick = [&](std::size_t n) { return rng() % n; };
+  const char* pieces[] = {"amo", "AMO", "col",         "COL", "blo", "bpc", "cil",
+                          "BPB", "AB",  "12",          "3A",  " ",   ",",   "\"",
+                          "x",   "xxx", "\"xxx\",0,0", "-",   "1e3", "\t"};
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 40; ++i) {
+      std::string line;
+      for (std::size_t k = pick(7); k-- > 0;) line += pieces[pick(std::size(pieces))];
+      // Keep some lines in the shapes that can become targets.
+      if (pick(3) == 0) line = std::string(pick(2) ? "col AB" : "blo 12") + line;
+      if (pick(3) == 0) line = "amo 3A 1 2 \"xxx\" \"xxx\",0,0" + line;
+      lines.push_back(line);
+      for (int n = 1; n <= 3; ++n) {
+        ASSERT_EQ(std::string(ExtractField(n, line)), ScannedField(n, line)) << "[" << line << "]";
+      }
+    }
+    Reference reference{lines};
+    Merger merger(Join(lines), "dados");
+    for (const char* name : {"AB12-3A", "AB12-", "AB0-3A"}) {
+      for (TargetRule rule : {TargetRule::kA, TargetRule::kB}) {
+        MergeAction action = [rule](const MergeTarget& t, MergeResult* r) {
+          r->sample_line = rule == TargetRule::kA ? SpliceField6(t.line, t.field6, "M\",1,2")
+                                                  : std::string(t.line);
+          r->measurement_lines = {"\"SUS\" \"x\" 1"};
+          return Status::Ok();
+        };
+        int merged = 0;
+        ASSERT_TRUE(
+            merger.RunPass(Request(name, rule, rule == TargetRule::kA ? 6 : 5), action, &merged)
+                .ok());
+        ASSERT_EQ(merged,
+                  reference.Pass(Request(name, rule, rule == TargetRule::kA ? 6 : 5), action))
+            << "round " << round << " " << name;
+      }
+    }
+    ASSERT_EQ(Output(merger), Join(reference.lines)) << "round " << round;
   }
 }
 
