@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Installs what building and testing PELOTRAN needs, when it is missing:
-# a C++20 compiler, CMake, GoogleTest and Google Benchmark (Debian packages).
+# Installs Debian packages that are missing. Without arguments: what building
+# and testing PELOTRAN needs (a C++20 compiler, CMake, GoogleTest, Google
+# Benchmark). With arguments: those packages (the further test suites name
+# their own, e.g. clang for fuzzing, mingw-w64 and wine for Windows).
 set -euo pipefail
 
-packages=(g++ make cmake libgtest-dev libgmock-dev libbenchmark-dev)
+if [ $# -gt 0 ]; then
+  packages=("$@")
+else
+  packages=(g++ make cmake libgtest-dev libgmock-dev libbenchmark-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -16,4 +22,4 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -q >&2
-$sudo apt-get install -y -q "${missing[@]}" >&2
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}" >&2

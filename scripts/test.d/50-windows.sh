@@ -10,19 +10,7 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${PELOTRAN_WINDOWS_BUILD_DIR:-$root/build-windows}"
 linux_build="${PELOTRAN_BUILD_DIR:-$root/build}"
 
-packages=(g++-mingw-w64-x86-64 wine wine64 googletest)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "windows: installing ${missing[*]}" >&2
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -q >&2
-  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
-fi
+"$root/scripts/setup.sh" g++-mingw-w64-x86-64 wine wine64 googletest
 
 export WINEDEBUG=-all
 # The first start of wine sets up its prefix and prints noise on standard
