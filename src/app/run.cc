@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/file_search.h"
+#include "app/read_ahead.h"
 #include "datafile/merge.h"
 #include "importers/importers.h"
 
@@ -10,16 +11,20 @@ namespace pelotran {
 
 Status RunArchive(FileSystem& fs, std::string_view mask, const std::string& data_file,
                   OutputStream& screen, std::vector<std::string>* notices) {
+  // The measurement files are listed and read on a thread of their own
+  // while the data file is read and indexed here; errors still come in the
+  // order of a run that does one thing after the other.
+  ReadAhead measurement_files(fs, std::string(mask));
   std::unique_ptr<LockedDataFile> locked;
   PELOTRAN_RETURN_IF_ERROR(fs.OpenDataFile(data_file, &locked));
   Merger merger(locked->TakeContents(), data_file);
 
   std::vector<FoundFile> files;
   std::vector<std::string> file_notices;
-  PELOTRAN_RETURN_IF_ERROR(FindMeasurementFiles(fs, mask, &files, &file_notices));
+  PELOTRAN_RETURN_IF_ERROR(measurement_files.TakeFiles(&files, &file_notices));
 
   std::vector<std::string> import_notices;
-  ImportContext context(merger, fs, screen, import_notices);
+  ImportContext context(merger, measurement_files, screen, import_notices);
   for (const FoundFile& file : files) {
     const DispatchRow* row = ChooseImporter(file);
     if (!row) continue;

@@ -6,11 +6,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -123,11 +125,28 @@ class Fd {
   int fd_;
 };
 
+// A data file of many megabytes is read into fresh memory, page by page:
+// with large pages the system maps it in a few hundred steps instead of
+// thousands. Only a hint; where the system has no such pages nothing changes.
+void AskForLargePages(char* data, std::size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+  if (size < 4 * kLarge) return;
+  const auto first = (reinterpret_cast<std::uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
+  const auto last = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kLarge - 1);
+  if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)size;
+#endif
+}
+
 Status ReadAll(int fd, const std::string& path, std::string* contents) {
   contents->clear();
   struct stat st;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
     contents->reserve(static_cast<std::size_t>(st.st_size));
+    AskForLargePages(contents->data(), contents->capacity());
   }
   char buffer[1 << 16];
   for (;;) {

@@ -134,10 +134,19 @@ class Session {
 
   // Operations whose failure a run may ride over: it has already what it
   // needs (closing a file it only read, a size hint, the owner of the new
-  // file, removing a file after an error).
-  bool MayRideOver(const Operation& op) const {
+  // file, removing a file after an error), or it read the file again (a
+  // measurement file read ahead is read afresh when that reading failed).
+  bool MayRideOver(const Operation& op, const std::vector<Operation>& run) const {
     if (op.name == "fchown" || op.name == "unlink" || op.name == "closedir") return true;
-    return !op.writing && (op.name == "close" || op.name == "fstat");
+    if (!op.writing && (op.name == "close" || op.name == "fstat")) return true;
+    if (op.writing || op.path.rfind("med/", 0) != 0) return false;
+    for (const Operation& later : run) {
+      if (later.number > op.number && later.name == "open" && later.path == op.path &&
+          !later.failed) {
+        return true;
+      }
+    }
+    return false;
   }
 
  private:
@@ -201,7 +210,8 @@ TEST_P(FaultInjectionTest, EveryFailingOperationLeavesTheDataFileAsItWas) {
       session.Reset();
       ProgramRun run = session.Run("fail", n, err);
       Operation op;
-      for (const Operation& o : ReadLog(session.log())) {
+      const std::vector<Operation> run_ops = ReadLog(session.log());
+      for (const Operation& o : run_ops) {
         if (o.failed) op = o;
       }
       ++failed;
@@ -217,7 +227,7 @@ TEST_P(FaultInjectionTest, EveryFailingOperationLeavesTheDataFileAsItWas) {
         // run must not report a failure (at most warn).
         if (run.exit_code != 0) wrong.push_back("an error after the data file was replaced");
         if (data != session.merged()) wrong.push_back("the data file is not the merged one");
-      } else if (run.exit_code == 0 && session.MayRideOver(op)) {
+      } else if (run.exit_code == 0 && session.MayRideOver(op, run_ops)) {
         if (data != session.merged()) wrong.push_back("exit 0 but the data file is not merged");
       } else {
         const int number = ExpectedNumber(err, op);

@@ -32,6 +32,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 namespace {
@@ -45,7 +46,9 @@ struct FdInfo {
 };
 
 FdInfo g_fds[kMaxFds];
-long g_count = 0;
+// The program reads its measurement files on a second thread: the count is
+// shared by both.
+std::atomic<long> g_count{0};
 long g_fault_at = 0;
 int g_fault_errno = EIO;
 enum class Mode { kFail, kPersist, kKill } g_mode = Mode::kFail;
@@ -77,6 +80,9 @@ void Init() {
   }
 }
 
+// Read before the program starts its threads.
+__attribute__((constructor)) void InitAtLoad() { Init(); }
+
 void SetPath(int fd, const char* path, bool writing) {
   if (fd < 0 || fd >= kMaxFds) return;
   g_fds[fd].writing = writing;
@@ -95,12 +101,12 @@ bool Writing(int fd) { return fd >= 0 && fd < kMaxFds && g_fds[fd].writing; }
 // Counts one operation; true when it is to fail (errno is then set).
 bool Fault(const char* op, const char* path, bool writing) {
   Init();
-  ++g_count;
-  bool fail = g_fault_at > 0 &&
-              (g_count == g_fault_at || (g_mode == Mode::kPersist && g_count > g_fault_at));
+  const long count = ++g_count;
+  bool fail =
+      g_fault_at > 0 && (count == g_fault_at || (g_mode == Mode::kPersist && count > g_fault_at));
   if (g_log_fd >= 0) {
     char line[kPathMax + 64];
-    int n = snprintf(line, sizeof line, "%ld %s %s%s %s\n", g_count, op, writing ? "w" : "r",
+    int n = snprintf(line, sizeof line, "%ld %s %s%s %s\n", count, op, writing ? "w" : "r",
                      fail && g_mode != Mode::kKill ? "!" : "", path);
     if (n > 0) RealWrite(g_log_fd, line, static_cast<size_t>(n) < sizeof line ? n : sizeof line);
   }
