@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <thread>
 #include <utility>
 
 #include "datafile/record.h"
@@ -128,7 +130,7 @@ RecordKind ReadRecordHead(std::string_view line, std::string_view* field2) {
 
 }  // namespace
 
-Merger::Merger(std::string contents, std::string display_name)
+Merger::Merger(std::string contents, std::string display_name, std::size_t scan_piece)
     : contents_(std::move(contents)), display_name_(std::move(display_name)) {
   // The text ends at the first Ctrl-Z: one Ctrl-Z that is the file's very
   // last byte is dropped, anything else from it on is kept as the trailer.
@@ -138,53 +140,182 @@ Merger::Merger(std::string contents, std::string display_name)
     if (eof + 1 < text_.size()) trailer_ = text_.substr(eof);
     text_ = text_.substr(0, eof);
   }
-  const char* const data = text_.data();
-  const std::size_t size = text_.size();
+  BuildIndex(scan_piece == 0 ? 1 : scan_piece);
+  // A sample line is replaced at most once (later passes edit its edit).
+  edits_.reserve(samples_.size());
+}
 
-  // The lines are not kept: only the sample lines are indexed, by where they
-  // start, and everything else is written back from the text as it stands.
-  LineEndFinder line_ends(text_, 0, size);
+// What the lines of one piece of the text say. The pieces are scanned each
+// on its own, and a piece cannot know the collection and block its first
+// sample lines belong to: what it reads before it has met both a collection
+// line and a block line is kept in `head`, in order, and is resolved when
+// the pieces are put together. The sample lines after that go straight into
+// `entries`.
+struct Merger::Piece {
+  std::size_t from = 0;
+  std::size_t limit = 0;
+  struct HeadLine {
+    RecordKind kind;
+    std::string_view code;  ///< collection (cut to 2) or sample code
+    std::optional<std::int32_t> block;
+    std::size_t line;  ///< counted from the piece's first line
+    std::size_t begin;
+  };
+  std::vector<HeadLine> head;
+  std::vector<IndexEntry> entries;  ///< line numbers counted from the piece's first line
+  std::size_t lines = 0;
+  bool crlf_throughout = true;
+  bool last_unterminated = false;
+  bool has_collection = false;  ///< the piece holds a collection line; `collection` is its last
+  std::string_view collection;
+  bool has_block = false;             ///< the piece holds a block line; `block` is its last
+  std::optional<std::int32_t> block;  ///< empty for a block line that fits no key
+  bool out_of_memory = false;
+};
+
+void Merger::ScanPiece(Piece& piece) const {
+  const char* const data = text_.data();
+  const std::size_t limit = piece.limit;
+  LineEndFinder line_ends(text_, piece.from, limit);
   // Room for a sample line in every other line of a typical file: memory
   // that is reserved but never used costs nothing, while growing the index
   // would copy it and touch fresh memory at every step.
-  samples_.reserve(size / 64 + 16);
-  bool in_collection = false;
-  std::optional<std::int32_t> block;  // empty: no block line yet, or one that fits no key
-  std::string_view collection;
-  std::size_t begin = 0;
+  piece.entries.reserve((limit - piece.from) / 64 + 16);
+  bool known = false;  // collection and block are both known within the piece
+  std::size_t begin = piece.from;
   std::size_t line = 0;
-  while (begin < size) {
+  while (begin < limit) {
     const std::size_t end = line_ends.Next(begin);
     std::string_view f2;
     switch (ReadRecordHead(std::string_view(data + begin, end - begin), &f2)) {
       case RecordKind::kCollection:
-        collection = Cut(f2, 2);
-        in_collection = true;
+        piece.collection = Cut(f2, 2);
+        piece.has_collection = true;
+        if (!known)
+          piece.head.push_back({RecordKind::kCollection, piece.collection, {}, line, begin});
         break;
       case RecordKind::kBlock:
-        block = BlockNumber(LeadingNumber(f2));
+        piece.block = BlockNumber(LeadingNumber(f2));
+        piece.has_block = true;
+        if (!known) piece.head.push_back({RecordKind::kBlock, {}, piece.block, line, begin});
         break;
       case RecordKind::kSample:
         // A sample code has at most 2 characters, so a longer field 2 never matches.
-        if (in_collection && block && f2.size() <= 2)
-          AddSample(collection, *block, f2, line, begin);
+        if (f2.size() > 2) break;
+        if (!known) {
+          piece.head.push_back({RecordKind::kSample, f2, {}, line, begin});
+        } else if (piece.block) {
+          piece.entries.push_back(MakeEntry(piece.collection, *piece.block, f2, line, begin));
+        }
         break;
       case RecordKind::kOther:
         break;
     }
+    known = piece.has_collection && piece.has_block;
     ++line;
-    if (end == size) {
-      last_unterminated_ = true;
+    if (end == limit) {
+      piece.last_unterminated = true;
       break;
     }
-    if (data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') {
+    if (data[end] == '\r' && end + 1 < limit && data[end + 1] == '\n') {
       begin = end + 2;
     } else {
-      crlf_throughout_ = false;
+      piece.crlf_throughout = false;
       begin = end + 1;
     }
   }
-  line_count_ = line;
+  piece.lines = line;
+}
+
+void Merger::BuildIndex(std::size_t scan_piece) {
+  const std::size_t size = text_.size();
+  // The pieces start at line starts: a nominal boundary moves on to just
+  // past the next line end (both bytes of a CR LF).
+  std::vector<std::size_t> starts = {0};
+  const std::size_t wanted = std::min<std::size_t>(kMaxScanPieces, size / scan_piece + 1);
+  for (std::size_t k = 1; k < wanted; ++k) {
+    std::size_t at = std::max(starts.back(), size / wanted * k);
+    while (at < size && text_[at] != '\r' && text_[at] != '\n') ++at;
+    if (at >= size) break;
+    at += text_[at] == '\r' && at + 1 < size && text_[at + 1] == '\n' ? 2 : 1;
+    if (at >= size) break;
+    if (at > starts.back()) starts.push_back(at);
+  }
+  std::vector<Piece> pieces(starts.size());
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    pieces[k].from = starts[k];
+    pieces[k].limit = k + 1 < starts.size() ? starts[k + 1] : size;
+  }
+
+  // The pieces go round the threads; this one takes its share too.
+  const std::size_t threads = std::min<std::size_t>(
+      pieces.size(), std::max(1u, std::min(std::thread::hardware_concurrency(), 8u)));
+  auto scan_share = [&](std::size_t first) {
+    for (std::size_t k = first; k < pieces.size(); k += threads) {
+      try {
+        ScanPiece(pieces[k]);
+      } catch (const std::bad_alloc&) {
+        pieces[k].out_of_memory = true;
+      }
+    }
+  };
+  std::vector<std::thread> helpers;
+  helpers.reserve(threads);
+  std::size_t share = 1;
+  try {
+    for (; share < threads; ++share) helpers.emplace_back(scan_share, share);
+  } catch (const std::exception&) {
+    // No more threads to be had: the shares not handed out are scanned here.
+  }
+  scan_share(0);
+  for (std::size_t k = share; k < threads; ++k) scan_share(k);
+  for (std::thread& helper : helpers) helper.join();
+  for (const Piece& piece : pieces) {
+    if (piece.out_of_memory) throw std::bad_alloc();
+  }
+
+  // Put together in file order, resolving each piece's head with what the
+  // lines before it say.
+  std::size_t total = 0;
+  for (const Piece& piece : pieces) total += piece.head.size() + piece.entries.size();
+  samples_.reserve(total);
+  bool in_collection = false;
+  std::string_view collection;
+  std::optional<std::int32_t> block;  // empty: no block line yet, or one that fits no key
+  std::size_t line_base = 0;
+  for (const Piece& piece : pieces) {
+    for (const Piece::HeadLine& h : piece.head) {
+      switch (h.kind) {
+        case RecordKind::kCollection:
+          collection = h.code;
+          in_collection = true;
+          break;
+        case RecordKind::kBlock:
+          block = h.block;
+          break;
+        default:
+          if (in_collection && block) {
+            samples_.push_back(MakeEntry(collection, *block, h.code, line_base + h.line, h.begin));
+          }
+          break;
+      }
+    }
+    for (const IndexEntry& e : piece.entries) {
+      IndexEntry entry = e;
+      entry.low = (e.low & ~std::uint64_t{0xffffffff}) |
+                  static_cast<std::uint32_t>(line_base + (e.low & 0xffffffff));
+      samples_.push_back(entry);
+    }
+    if (piece.has_collection) {
+      in_collection = true;
+      collection = piece.collection;
+    }
+    if (piece.has_block) block = piece.block;
+    line_base += piece.lines;
+    crlf_throughout_ = crlf_throughout_ && piece.crlf_throughout;
+    last_unterminated_ = piece.last_unterminated;
+  }
+  line_count_ = line_base;
   // The entries were made in line order, and a data file keeps its samples
   // in order often enough that a check saves the sort.
   auto less = [](const IndexEntry& a, const IndexEntry& b) {
@@ -193,8 +324,6 @@ Merger::Merger(std::string contents, std::string display_name)
   if (!std::is_sorted(samples_.begin(), samples_.end(), less)) {
     std::sort(samples_.begin(), samples_.end(), less);
   }
-  // A sample line is replaced at most once (later passes edit its edit).
-  edits_.reserve(samples_.size());
 }
 
 std::uint64_t Merger::PackCode(std::string_view code) {
@@ -205,12 +334,12 @@ std::uint64_t Merger::PackCode(std::string_view code) {
   return packed;
 }
 
-void Merger::AddSample(std::string_view collection, std::int32_t block, std::string_view sample,
-                       std::size_t line, std::size_t begin) {
+Merger::IndexEntry Merger::MakeEntry(std::string_view collection, std::int32_t block,
+                                     std::string_view sample, std::size_t line, std::size_t begin) {
   // The block number biased so that whole-number order is its order.
   const std::uint64_t biased = static_cast<std::uint32_t>(block) ^ 0x80000000u;
-  samples_.push_back(IndexEntry{PackCode(collection) << 32 | biased,
-                                PackCode(sample) << 32 | static_cast<std::uint32_t>(line), begin});
+  return IndexEntry{PackCode(collection) << 32 | biased,
+                    PackCode(sample) << 32 | static_cast<std::uint32_t>(line), begin};
 }
 
 std::size_t Merger::LineEnd(std::size_t begin) const {

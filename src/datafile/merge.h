@@ -57,8 +57,15 @@ using MergeAction = std::function<Status(const MergeTarget&, MergeResult*)>;
 /// block line belong to no collection or block and are never targets.
 class Merger {
  public:
+  /// The text is scanned for the index in pieces of about this many bytes,
+  /// at most kMaxScanPieces, on as many threads as the machine has cores
+  /// (up to 8).
+  static constexpr std::size_t kScanPiece = std::size_t{4} << 20;
+  static constexpr std::size_t kMaxScanPieces = 64;
+
   /// `contents` is the data file as read; `display_name` names it in notices.
-  Merger(std::string contents, std::string display_name);
+  /// `scan_piece` is for tests, which make the pieces small.
+  Merger(std::string contents, std::string display_name, std::size_t scan_piece = kScanPiece);
 
   /// Runs one pass: every target line of `request`, in file order, is handed
   /// to `action`, whose result replaces it. Under rule A a target line that
@@ -102,8 +109,13 @@ class Merger {
     std::uint32_t edit = 0;  ///< 1 + the index of the line's edit, 0 while unchanged
   };
   static std::uint64_t PackCode(std::string_view code);
-  void AddSample(std::string_view collection, std::int32_t block, std::string_view sample,
-                 std::size_t line, std::size_t begin);
+  static IndexEntry MakeEntry(std::string_view collection, std::int32_t block,
+                              std::string_view sample, std::size_t line, std::size_t begin);
+
+  struct Piece;
+  /// Indexes the sample lines of the text and notes its line ends.
+  void BuildIndex(std::size_t scan_piece);
+  void ScanPiece(Piece& piece) const;
 
   /// The end (index of its line end, or the text's end) of the line that
   /// starts at `begin`.

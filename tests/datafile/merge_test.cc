@@ -283,7 +283,15 @@ struct Reference {
   }
 };
 
-TEST(MergerTest, AgreesWithRewritingTheWholeFileForEveryPass) {
+// The index is built from pieces of the text scanned on their own; small
+// pieces put boundaries everywhere (within CR LF pairs, before the first
+// collection or block line of a piece).
+class MergerPiecesTest : public ::testing::TestWithParam<std::size_t> {};
+
+INSTANTIATE_TEST_SUITE_P(ScanPieces, MergerPiecesTest,
+                         ::testing::Values(Merger::kScanPiece, 1, 7, 50, 150, 500));
+
+TEST_P(MergerPiecesTest, AgreesWithRewritingTheWholeFileForEveryPass) {
   std::mt19937 rng(7);
   auto pick = [&](int n) { return static_cast<int>(rng() % n); };
   const char* collections[] = {"AB", "XY", "ABC"};
@@ -320,7 +328,7 @@ TEST(MergerTest, AgreesWithRewritingTheWholeFileForEveryPass) {
     const std::string trailer = pick(3) == 0 ? "\x1a"
                                                "old \r\n text"
                                              : "";
-    Merger merger(input + trailer, "dados");
+    Merger merger(input + trailer, "dados", GetParam());
     for (int pass = 0; pass < 30; ++pass) {
       std::string name =
           std::string(pick(2) ? "AB" : "XY") + std::to_string(pick(3) + 11) + "-" + codes[pick(4)];
@@ -339,6 +347,48 @@ TEST(MergerTest, AgreesWithRewritingTheWholeFileForEveryPass) {
       ASSERT_EQ(merged, reference.Pass(Request(name, rule, field), action)) << "pass " << pass;
     }
     ASSERT_EQ(Output(merger), Join(reference.lines) + trailer) << "round " << round;
+  }
+}
+
+TEST_P(MergerPiecesTest, LineNumbersAndLineEndsAreThoseOfTheWholeFile) {
+  // Sample line k names sample code k; line numbers as a text editor counts them.
+  const std::string text =
+      "head\r\namo 1 x\r\ncol AB\r\namo 2 1 2 \"xxx\" \"xxx\",0,0\r\nblo 12\n"
+      "amo 3 1 2 \"xxx\" \"xxx\",0,0\r\r\n\"LAV\" 1\ramo 4 1 2 \"xxx\" \"xxx\",0,0\n\n"
+      "col XY\r\namo 5 1 2 \"xxx\" \"xxx\",0,0\r\nblo 12\r\namo 6 1 2 \"xxx\" \"xxx\",0,0";
+  Merger merger(text, "dados", GetParam());
+  EXPECT_EQ(merger.line_count(), 14u);
+  // Unchanged, every line comes back with CR LF, the last one too.
+  std::string expected;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    expected += text.substr(at, end - at) + "\r\n";
+    at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  EXPECT_EQ(Output(merger), expected);
+  struct Case {
+    const char* name;
+    std::vector<std::size_t> lines;  // the target lines' numbers; none for no target
+  };
+  // Sample 1 stands before any collection, 2 before any block; a new
+  // collection keeps the block it follows (sample 5).
+  const Case cases[] = {{"AB12-1", {}},  {"AB12-2", {}},   {"AB12-3", {6}},
+                        {"AB12-4", {9}}, {"XY12-5", {12}}, {"XY12-6", {14}}};
+  for (const Case& c : cases) {
+    std::vector<std::size_t> seen;
+    int merged = 0;
+    ASSERT_TRUE(merger
+                    .RunPass(
+                        Request(c.name, TargetRule::kB, 5),
+                        [&](const MergeTarget& t, MergeResult* r) {
+                          seen.push_back(t.line_number);
+                          r->sample_line = std::string(t.line);
+                          return Status::Ok();
+                        },
+                        &merged)
+                    .ok());
+    EXPECT_EQ(seen, c.lines) << c.name << " with pieces of " << GetParam();
   }
 }
 
