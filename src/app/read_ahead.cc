@@ -1,21 +1,28 @@
 #include "app/read_ahead.h"
 
+#include <algorithm>
 #include <new>
-#include <system_error>
 #include <utility>
 
 #include "app/file_search.h"
 
 namespace pelotran {
 
-ReadAhead::ReadAhead(FileSystem& fs, std::string mask, std::size_t budget)
+ReadAhead::ReadAhead(FileSystem& fs, std::string mask, std::size_t budget, unsigned threads)
     : fs_(fs), mask_(std::move(mask)), budget_(budget) {
+  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
+  threads_.reserve(threads);
   try {
-    thread_ = std::thread([this] { Work(); });
-  } catch (const std::system_error&) {
-    // No thread to be had (too little memory for its stack, a process
-    // limit): TakeFiles lists in the caller's thread and every file is
-    // read when asked for.
+    threads_.emplace_back([this] {
+      List();
+      changed_.notify_all();
+      Work();
+    });
+    while (threads_.size() < threads) threads_.emplace_back([this] { Work(); });
+  } catch (const std::exception&) {
+    // No thread, or fewer, to be had (too little memory for a stack, a
+    // process limit). Without any, TakeFiles lists in the caller's thread
+    // and every file is read when asked for.
   }
 }
 
@@ -25,7 +32,7 @@ ReadAhead::~ReadAhead() {
     stop_ = true;
   }
   changed_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  for (std::thread& thread : threads_) thread.join();
 }
 
 void ReadAhead::List() {
@@ -38,10 +45,12 @@ void ReadAhead::List() {
     status = FindMeasurementFiles(fs_, mask_, &files, &notices);
     if (status.ok()) {
       for (const FoundFile& file : files) {
-        if (!ChooseImporter(file)) continue;
+        const DispatchRow* row = ChooseImporter(file);
+        if (!row) continue;
         Slot slot;
-        slot.path = file.path();
-        slot_of.emplace(slot.path, slots.size());
+        slot.file = file;
+        slot.prepare = row->prepare;
+        slot_of.emplace(file.path(), slots.size());
         slots.push_back(std::move(slot));
       }
     }
@@ -60,44 +69,57 @@ void ReadAhead::List() {
 }
 
 void ReadAhead::Work() {
-  List();
-  changed_.notify_all();
   std::unique_lock<std::mutex> lock(mutex_);
-  for (std::size_t i = 0; i < slots_.size(); ++i) {
+  changed_.wait(lock, [&] { return stop_ || listed_; });
+  for (;;) {
     // Within the budget, or at once when the importers have caught up.
-    changed_.wait(lock, [&] { return stop_ || held_ < budget_ || next_take_ > i; });
-    if (stop_) break;
+    changed_.wait(lock, [&] {
+      return stop_ || next_read_ >= slots_.size() || held_ < budget_ || next_take_ > next_read_;
+    });
+    if (stop_ || next_read_ >= slots_.size()) break;
+    const std::size_t i = next_read_++;
     if (slots_[i].passed) continue;
-    const std::string path = slots_[i].path;
+    const FoundFile file = slots_[i].file;
+    const Preparer prepare = slots_[i].prepare;
     lock.unlock();
     std::string contents;
+    std::size_t bytes = 0;
+    std::unique_ptr<PreparedFile> prepared;
     bool ok = false;
     try {
-      ok = fs_.ReadFile(path, &contents).ok();
-    } catch (const std::bad_alloc&) {
-      // Given up: read again, when asked for, with the memory then free.
-      contents = std::string();
+      ok = fs_.ReadFile(file.path(), &contents).ok();
+      bytes = contents.size();
+      if (ok && prepare) prepared = prepare(file, std::move(contents));
+    } catch (...) {
+      // Given up (out of memory, or a preparer that threw): the importer
+      // reads and prepares the file itself, where whatever went wrong shows
+      // as it would without reading ahead.
+      ok = false;
     }
     lock.lock();
     Slot& slot = slots_[i];
     slot.ready = true;
     if (ok && !slot.passed) {
-      slot.ok = true;
-      held_ += contents.size();
-      slot.contents = std::move(contents);
+      slot.kept = true;
+      slot.bytes = bytes;
+      held_ += slot.bytes;
+      if (prepared) {
+        slot.prepared = std::move(prepared);
+      } else if (!prepare) {
+        slot.contents = std::move(contents);
+      }
     }
     lock.unlock();
     changed_.notify_all();
+    // What was not kept goes before the lock is taken again.
+    prepared.reset();
+    std::string().swap(contents);
     lock.lock();
   }
-  // Whatever was not read is read when asked for.
-  for (Slot& slot : slots_) slot.ready = true;
-  lock.unlock();
-  changed_.notify_all();
 }
 
 Status ReadAhead::TakeFiles(std::vector<FoundFile>* files, std::vector<std::string>* notices) {
-  if (!thread_.joinable()) {
+  if (threads_.empty()) {
     // Without a thread: list now; nothing is read ahead.
     return FindMeasurementFiles(fs_, mask_, files, notices);
   }
@@ -108,32 +130,58 @@ Status ReadAhead::TakeFiles(std::vector<FoundFile>* files, std::vector<std::stri
   return list_status_;
 }
 
+void ReadAhead::Release(Slot& slot) {
+  held_ -= slot.bytes;
+  slot.bytes = 0;
+  slot.kept = false;
+  std::string().swap(slot.contents);
+  slot.prepared.reset();
+}
+
+ReadAhead::Slot* ReadAhead::Claim(const std::string& path, std::unique_lock<std::mutex>& lock) {
+  if (threads_.empty() || !listed_) return nullptr;
+  auto found = slot_of_.find(path);
+  if (found == slot_of_.end() || found->second < next_take_) return nullptr;
+  const std::size_t i = found->second;
+  // The files between are passed over: their importers did not ask for them.
+  for (std::size_t j = next_take_; j < i; ++j) {
+    Release(slots_[j]);
+    slots_[j].passed = true;
+  }
+  next_take_ = i + 1;
+  changed_.notify_all();
+  // Once every thread has stopped, a slot no thread took up stays unready.
+  changed_.wait(lock, [&] { return slots_[i].ready || stop_; });
+  if (!slots_[i].ready) return nullptr;
+  return &slots_[i];
+}
+
 Status ReadAhead::ReadFile(const std::string& path, std::string* contents) {
-  if (thread_.joinable()) {
+  {
     std::unique_lock<std::mutex> lock(mutex_);
-    auto found = listed_ ? slot_of_.find(path) : slot_of_.end();
-    if (found != slot_of_.end() && found->second >= next_take_) {
-      const std::size_t i = found->second;
-      // The files between are passed over: their importers did not read them.
-      for (std::size_t j = next_take_; j < i; ++j) {
-        held_ -= slots_[j].contents.size();
-        std::string().swap(slots_[j].contents);
-        slots_[j].passed = true;
-      }
-      next_take_ = i + 1;
-      changed_.notify_all();
-      changed_.wait(lock, [&] { return slots_[i].ready; });
-      Slot& slot = slots_[i];
-      if (slot.ok) {
-        held_ -= slot.contents.size();
-        *contents = std::move(slot.contents);
-        slot.contents = std::string();
+    if (Slot* slot = Claim(path, lock)) {
+      if (slot->kept && !slot->prepare) {
+        *contents = std::move(slot->contents);
+        Release(*slot);
         changed_.notify_all();
         return Status::Ok();
       }
+      Release(*slot);
+      changed_.notify_all();
     }
   }
   return fs_.ReadFile(path, contents);
+}
+
+std::unique_ptr<PreparedFile> ReadAhead::TakePrepared(const FoundFile& file, Preparer prepare) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  Slot* slot = Claim(file.path(), lock);
+  if (!slot) return nullptr;
+  std::unique_ptr<PreparedFile> prepared;
+  if (slot->prepare == prepare) prepared = std::move(slot->prepared);
+  Release(*slot);
+  changed_.notify_all();
+  return prepared;
 }
 
 }  // namespace pelotran

@@ -16,27 +16,30 @@
 
 namespace pelotran {
 
-/// Lists a run's measurement files and reads them ahead of the importers on
-/// a thread of its own, so that this reading overlaps the reading and
-/// indexing of the data file and the importers' work.
+/// Lists a run's measurement files and reads and prepares them ahead of the
+/// importers on threads of their own, so that this work overlaps the
+/// reading and indexing of the data file and the merging of earlier files.
 ///
-/// The thread first lists the mask's files, then reads, in the listing's
-/// order, every file an importer takes, holding at most `budget` bytes that
-/// have not been asked for yet. Through its FileSystem face a read of such a
-/// file gets the bytes read ahead. Anything else - a file read a second
-/// time, one whose reading ahead failed or was given up, a file of another
-/// run - is read afresh from the underlying file system at the moment it is
-/// asked for: errors are exactly those of reading in order, and a file that
-/// an importer never asks for cannot fail the run.
+/// The first thread lists the mask's files; then every file an importer
+/// takes is read, and prepared by its importer's preparer, by whichever
+/// thread is free, holding at most `budget` bytes of files not yet asked
+/// for. Through its FileSystem and PreparedFiles faces the importers get
+/// what was made ahead. Anything else - a file read a second time, one whose
+/// reading ahead failed or was given up, a file of another run - is read
+/// afresh from the underlying file system at the moment it is asked for:
+/// errors are exactly those of reading in order, and a file that an importer
+/// never asks for cannot fail the run.
 ///
 /// When no thread can be started everything happens in the caller's thread,
 /// in order.
-class ReadAhead : public FileSystem {
+class ReadAhead : public FileSystem, public PreparedFiles {
  public:
   static constexpr std::size_t kDefaultBudget = std::size_t{8} << 20;
 
-  ReadAhead(FileSystem& fs, std::string mask, std::size_t budget = kDefaultBudget);
-  /// Stops the reading and waits for the thread.
+  /// `threads` 0: as many as suit the machine.
+  ReadAhead(FileSystem& fs, std::string mask, std::size_t budget = kDefaultBudget,
+            unsigned threads = 0);
+  /// Stops the work and waits for the threads.
   ~ReadAhead() override;
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
@@ -53,18 +56,27 @@ class ReadAhead : public FileSystem {
                       std::unique_ptr<LockedDataFile>* data_file) override {
     return fs_.OpenDataFile(path, data_file);
   }
+  std::unique_ptr<PreparedFile> TakePrepared(const FoundFile& file, Preparer prepare) override;
 
  private:
   struct Slot {
-    std::string path;
-    bool ready = false;  ///< read (or given up); `ok` tells whether `contents` holds it
-    bool ok = false;
-    bool passed = false;  ///< its importer went on without reading it
-    std::string contents;
+    FoundFile file;
+    Preparer prepare = nullptr;
+    bool ready = false;     ///< done with (read, prepared, failed or given up)
+    bool passed = false;    ///< its importer went on without asking for it
+    bool kept = false;      ///< read well: `contents` or `prepared` holds the file
+    std::size_t bytes = 0;  ///< the file's size while it is held
+    std::string contents;   ///< the bytes, for a file read but not prepared
+    std::unique_ptr<PreparedFile> prepared;
   };
 
   void List();
   void Work();
+  /// The slot of `path` once it is ready, the slots before it passed over;
+  /// null when `path` is no slot still to be asked for.
+  Slot* Claim(const std::string& path, std::unique_lock<std::mutex>& lock);
+  /// Ends what the slot holds.
+  void Release(Slot& slot);
 
   FileSystem& fs_;
   const std::string mask_;
@@ -79,9 +91,10 @@ class ReadAhead : public FileSystem {
   std::vector<std::string> notices_;
   std::vector<Slot> slots_;  ///< the files to read ahead, in order
   std::unordered_map<std::string, std::size_t> slot_of_;
+  std::size_t next_read_ = 0;  ///< the next slot a thread takes up
   std::size_t next_take_ = 0;  ///< slots before it are asked for or passed over
-  std::size_t held_ = 0;       ///< bytes in slots read but not yet taken
-  std::thread thread_;
+  std::size_t held_ = 0;       ///< bytes of slots done but not yet asked for
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace pelotran

@@ -11,9 +11,9 @@ namespace pelotran {
 
 Status RunArchive(FileSystem& fs, std::string_view mask, const std::string& data_file,
                   OutputStream& screen, std::vector<std::string>* notices) {
-  // The measurement files are listed and read on a thread of their own
-  // while the data file is read and indexed here; errors still come in the
-  // order of a run that does one thing after the other.
+  // The measurement files are listed, read and prepared on threads of their
+  // own while the data file is read and indexed here; errors still come in
+  // the order of a run that does one thing after the other.
   ReadAhead measurement_files(fs, std::string(mask));
   std::unique_ptr<LockedDataFile> locked;
   PELOTRAN_RETURN_IF_ERROR(fs.OpenDataFile(data_file, &locked));
@@ -24,7 +24,7 @@ Status RunArchive(FileSystem& fs, std::string_view mask, const std::string& data
   PELOTRAN_RETURN_IF_ERROR(measurement_files.TakeFiles(&files, &file_notices));
 
   std::vector<std::string> import_notices;
-  ImportContext context(merger, measurement_files, screen, import_notices);
+  ImportContext context(merger, measurement_files, screen, import_notices, &measurement_files);
   for (const FoundFile& file : files) {
     const DispatchRow* row = ChooseImporter(file);
     if (!row) continue;

@@ -14,29 +14,35 @@
 
 namespace pelotran {
 
+namespace {
+
+Status ReadAnisotropySample(const FoundFile& file, TextReader& reader, double unit_factor,
+                            SusceptibilityMerge* merge) {
+  std::array<AxisGroup, 3> groups;  // in the order of the line: C, B, A
+  for (int g = 2; g >= 0; --g) {
+    PELOTRAN_RETURN_IF_ERROR(ReadSeriesReal(file, reader, &groups[g].declination));
+    PELOTRAN_RETURN_IF_ERROR(ReadSeriesReal(file, reader, &groups[g].inclination));
+    PELOTRAN_RETURN_IF_ERROR(ReadSeriesReal(file, reader, &groups[g].susceptibility));
+    groups[g].susceptibility *= unit_factor;
+  }
+  merge->field = 9;
+  // The meter gives no sample-line values; 999 marks them as not measured.
+  merge->field9_text = "SI\",999,999";
+  std::string line;
+  if (BuildAniLine(Substring(file.extension, 2, 3), groups, &line)) {
+    merge->measurement_line = std::move(line);
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+std::unique_ptr<PreparedFile> PrepareAnisotropySeries(const FoundFile& file, std::string contents) {
+  return PrepareSeries(file, contents, Substring(file.name, 4, 2), ReadAnisotropySample);
+}
+
 Status ImportAnisotropySeries(const FoundFile& file, ImportContext& context) {
-  const std::string label(Substring(file.extension, 2, 3));
-  return ImportSeries(
-      file, context, Substring(file.name, 4, 2),
-      [&](TextReader& reader, double unit_factor, SusceptibilityMerge* merge) {
-        std::array<AxisGroup, 3> groups;  // in the order of the line: C, B, A
-        for (int g = 2; g >= 0; --g) {
-          PELOTRAN_RETURN_IF_ERROR(ReadSeriesReal(file, reader, &groups[g].declination));
-          PELOTRAN_RETURN_IF_ERROR(ReadSeriesReal(file, reader, &groups[g].inclination));
-          PELOTRAN_RETURN_IF_ERROR(ReadSeriesReal(file, reader, &groups[g].susceptibility));
-          groups[g].susceptibility *= unit_factor;
-        }
-        merge->field = 9;
-        // The meter gives no sample-line values; 999 marks them as not measured.
-        merge->field9_text = [](std::string* out) {
-          *out = "SI\",999,999";
-          return true;
-        };
-        merge->measurement_line = [label, groups](std::string* out) {
-          return BuildAniLine(label, groups, out);
-        };
-        return Status::Ok();
-      });
+  return ImportSusceptibilityFile(file, context, PrepareAnisotropySeries);
 }
 
 }  // namespace pelotran

@@ -100,11 +100,13 @@ Status ReadCryogenicFile(const FoundFile& file, std::string_view bytes, SampleRe
 
 }  // namespace
 
+std::unique_ptr<PreparedFile> PrepareCryogenicFile(const FoundFile& file, std::string contents) {
+  return PrepareReading<ReadCryogenicFile>(file, std::move(contents));
+}
+
 Status ImportCryogenicFile(const FoundFile& file, ImportContext& context) {
-  return MergeOneSampleFile(file, context, CryogenicKey(file),
-                            [&](std::string_view contents, SampleReading* reading) {
-                              return ReadCryogenicFile(file, contents, reading);
-                            });
+  return MergeOneSampleFile(file, context, CryogenicKey(file), ReadCryogenicFile,
+                            PrepareCryogenicFile);
 }
 
 }  // namespace pelotran

@@ -23,6 +23,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,13 +133,25 @@ bool BuildLavLines(const std::vector<Step>& steps, std::vector<std::string>* lin
   return true;
 }
 
-}  // namespace
+// One sample record of the file, read and with its texts made.
+struct DigicoSample {
+  std::string name;
+  SampleKey key;
+  /// False when the file ended within the record's steps: the run stops
+  /// after its pass, and at its first target line.
+  bool steps_complete = true;
+  std::optional<std::string> instrument_text;  ///< empty when a value is not finite
+  std::optional<std::vector<std::string>> lav_lines;
+};
 
-Status ImportDigicoFile(const FoundFile& file, ImportContext& context) {
-  context.Print("\n" + file.name + ", contendo:\t\t");
+struct PreparedDigicoFile : PreparedFile {
+  std::vector<DigicoSample> samples;
+  Status end;  ///< the error the file ends with after its samples, if any
+};
 
-  std::string bytes;
-  PELOTRAN_RETURN_IF_ERROR(context.fs().ReadFile(file.path(), &bytes));
+// Reads every record up to the end of the file or the first error.
+Status ReadDigicoSamples(const FoundFile& file, std::string_view bytes,
+                         std::vector<DigicoSample>* samples) {
   const Status read_error = Status::Error(kErrRead, file.path());
   const Status bad_number = Status::Error(kErrBadNumber, file.path());
 
@@ -195,33 +209,58 @@ Status ImportDigicoFile(const FoundFile& file, ImportContext& context) {
       name = std::string(Cut(std::string(head_prefix) + name, kNameSize));
     }
 
+    DigicoSample sample;
+    sample.key = DecodeSampleName(name);
+    sample.name = std::move(name);
+    sample.steps_complete = steps_complete;
+    if (steps_complete) {
+      std::string text;
+      if (BuildInstrumentText("DIGICO", value1, value2, &text)) sample.instrument_text = text;
+      std::vector<std::string> lines;
+      if (BuildLavLines(steps, &lines)) sample.lav_lines = std::move(lines);
+    }
+    samples->push_back(std::move(sample));
+    if (!steps_complete) return Status::Ok();  // the file ends within this record
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+std::unique_ptr<PreparedFile> PrepareDigicoFile(const FoundFile& file, std::string contents) {
+  auto prepared = std::make_unique<PreparedDigicoFile>();
+  prepared->end = ReadDigicoSamples(file, contents, &prepared->samples);
+  return prepared;
+}
+
+Status ImportDigicoFile(const FoundFile& file, ImportContext& context) {
+  context.Print("\n" + file.name + ", contendo:\t\t");
+  std::unique_ptr<PreparedDigicoFile> prepared;
+  PELOTRAN_RETURN_IF_ERROR(context.Prepare(file, PrepareDigicoFile, &prepared));
+  const Status read_error = Status::Error(kErrRead, file.path());
+  const Status bad_number = Status::Error(kErrBadNumber, file.path());
+
+  for (const DigicoSample& sample : prepared->samples) {
     PassRequest request;
-    request.key = DecodeSampleName(name);
+    request.key = sample.key;
     request.placeholder_field = 6;
     request.rule = TargetRule::kA;
-    request.source = name + " em " + file.name;
+    request.source = sample.name + " em " + file.name;
 
-    bool lav_built = false;
-    std::vector<std::string> lav_lines;
-    std::string instrument_text;
     auto action = [&](const MergeTarget& target, MergeResult* result) -> Status {
-      context.Print(name + "\t");
-      if (!steps_complete) return read_error;
-      if (!lav_built) {
-        if (!BuildInstrumentText("DIGICO", value1, value2, &instrument_text)) return bad_number;
-        if (!BuildLavLines(steps, &lav_lines)) return bad_number;
-        lav_built = true;
-      }
-      result->sample_line = SpliceField6(target.line, target.field6, instrument_text);
-      result->measurement_lines = lav_lines;
+      context.Print(sample.name + "\t");
+      if (!sample.steps_complete) return read_error;
+      if (!sample.instrument_text || !sample.lav_lines) return bad_number;
+      result->sample_line = SpliceField6(target.line, target.field6, *sample.instrument_text);
+      result->measurement_lines = *sample.lav_lines;
       return Status::Ok();
     };
     int merged = 0;
     PELOTRAN_RETURN_IF_ERROR(context.merger().RunPass(request, action, &merged));
-    if (!steps_complete) return read_error;
-    if (merged == 0) context.NothingMerged(name + " em " + file.name);
+    if (!sample.steps_complete) return read_error;
+    if (merged == 0) context.NothingMerged(request.source);
   }
-  return Status::Ok();
+  return prepared->end;
 }
 
 }  // namespace pelotran

@@ -40,14 +40,16 @@ FoundFile MakeFoundFile(std::string directory, std::string name) {
 
 const std::vector<DispatchRow>& DispatchTable() {
   static const std::vector<DispatchRow> table = {
-      {"ImportSpinnerFile", IsSpinner, ImportSpinnerFile},
-      {"ImportPrnListing", IsPrn, ImportPrnListing},
-      {"ImportDimListing", IsDim, ImportDimListing},
-      {"ImportCryogenicFile", IsCryogenic, ImportCryogenicFile},
-      {"ImportDigicoFile", IsDigico, ImportDigicoFile},
-      {"ImportMinisepFile", IsMinisep, ImportMinisepFile},
-      {"ImportSusceptibilitySeries", IsSusceptibilitySeries, ImportSusceptibilitySeries},
-      {"ImportAnisotropySeries", IsAnisotropySeries, ImportAnisotropySeries},
+      {"ImportSpinnerFile", IsSpinner, ImportSpinnerFile, PrepareSpinnerFile},
+      {"ImportPrnListing", IsPrn, ImportPrnListing, PreparePrnListing},
+      {"ImportDimListing", IsDim, ImportDimListing, PrepareDimListing},
+      {"ImportCryogenicFile", IsCryogenic, ImportCryogenicFile, PrepareCryogenicFile},
+      {"ImportDigicoFile", IsDigico, ImportDigicoFile, PrepareDigicoFile},
+      {"ImportMinisepFile", IsMinisep, ImportMinisepFile, PrepareMinisepFile},
+      {"ImportSusceptibilitySeries", IsSusceptibilitySeries, ImportSusceptibilitySeries,
+       PrepareSusceptibilitySeries},
+      {"ImportAnisotropySeries", IsAnisotropySeries, ImportAnisotropySeries,
+       PrepareAnisotropySeries},
   };
   return table;
 }
@@ -57,6 +59,16 @@ const DispatchRow* ChooseImporter(const FoundFile& file) {
     if (row.matches(file)) return &row;
   }
   return nullptr;
+}
+
+Status ImportContext::TakeOrPrepare(const FoundFile& file, Preparer prepare,
+                                    std::unique_ptr<PreparedFile>* out) {
+  if (prepared_) *out = prepared_->TakePrepared(file, prepare);
+  if (*out) return Status::Ok();
+  std::string contents;
+  PELOTRAN_RETURN_IF_ERROR(fs_.ReadFile(file.path(), &contents));
+  *out = prepare(file, std::move(contents));
+  return Status::Ok();
 }
 
 void ImportContext::Print(std::string_view text) {

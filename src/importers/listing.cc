@@ -49,18 +49,15 @@ Status AddLavLine(const FoundFile& file, std::string_view step_field, double dec
   return Status::Ok();
 }
 
-Status ImportListing(const FoundFile& file, ImportContext& context, ListingReader read) {
-  return MergeOneSampleFile(
-      file, context, DecodeSampleName(file.base),
-      [&](std::string_view contents, SampleReading* reading) -> Status {
-        Header header;
-        PELOTRAN_RETURN_IF_ERROR(read(file, contents, &header, &reading->lav_lines));
-        if (!BuildInstrumentText(header.magnetometer, header.first, header.second,
-                                 &reading->instrument_text)) {
-          return Status::Error(kErrBadNumber, file.path());
-        }
-        return Status::Ok();
-      });
+Status ReadListing(const FoundFile& file, std::string_view contents, ListingReader read,
+                   SampleReading* reading) {
+  Header header;
+  PELOTRAN_RETURN_IF_ERROR(read(file, contents, &header, &reading->lav_lines));
+  if (!BuildInstrumentText(header.magnetometer, header.first, header.second,
+                           &reading->instrument_text)) {
+    return Status::Error(kErrBadNumber, file.path());
+  }
+  return Status::Ok();
 }
 
 }  // namespace pelotran::listing

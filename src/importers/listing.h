@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "datafile/sample_name.h"
 #include "importers/importers.h"
+#include "importers/one_sample.h"
 
 namespace pelotran::listing {
 
@@ -44,11 +46,31 @@ Status AddLavLine(const FoundFile& file, std::string_view step_field, double dec
 using ListingReader = Status (*)(const FoundFile& file, std::string_view contents, Header* header,
                                  std::vector<std::string>* lav_lines);
 
+/// A listing read as a sample reading: NAME",first,second for field 6 from
+/// its header, its "LAV" lines.
+Status ReadListing(const FoundFile& file, std::string_view contents, ListingReader read,
+                   SampleReading* reading);
+
+template <ListingReader read>
+Status ReadListingAs(const FoundFile& file, std::string_view contents, SampleReading* reading) {
+  return ReadListing(file, contents, read, reading);
+}
+
 /// Runs the file's one merge pass. At every target line: the found name, a
-/// blank and a tab on the screen; the listing read afresh; the sample line
-/// rebuilt with NAME",first,second in field 6 and the "LAV" lines under it.
-/// A file whose sample is not found is never read and gets the notice that
-/// it merged nothing.
-Status ImportListing(const FoundFile& file, ImportContext& context, ListingReader read);
+/// blank and a tab on the screen; the listing read; the sample line rebuilt
+/// with NAME",first,second in field 6 and the "LAV" lines under it. A file
+/// whose sample is not found is never read and gets the notice that it
+/// merged nothing. `prepare` is the importer's preparer (PrepareListing).
+template <ListingReader read>
+Status ImportListing(const FoundFile& file, ImportContext& context, Preparer prepare) {
+  return MergeOneSampleFile(file, context, DecodeSampleName(file.base), ReadListingAs<read>,
+                            prepare);
+}
+
+/// The preparer of such a listing.
+template <ListingReader read>
+std::unique_ptr<PreparedFile> PrepareListing(const FoundFile& file, std::string contents) {
+  return PrepareReading<ReadListingAs<read>>(file, std::move(contents));
+}
 
 }  // namespace pelotran::listing

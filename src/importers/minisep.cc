@@ -48,10 +48,8 @@ bool Single(double x, double* out) {
 
 }  // namespace
 
-Status ImportMinisepFile(const FoundFile& file, ImportContext& context) {
-  context.Print(ManySamplesHeading(file.name));
-  std::string contents;
-  PELOTRAN_RETURN_IF_ERROR(context.fs().ReadFile(file.path(), &contents));
+std::unique_ptr<PreparedFile> PrepareMinisepFile(const FoundFile& file, std::string contents) {
+  auto prepared = std::make_unique<PreparedSusceptibilityFile>();
   TextReader reader(contents);
   reader.SkipLine();  // the header line says nothing the program uses
   while (!reader.AtEnd()) {
@@ -61,43 +59,47 @@ Status ImportMinisepFile(const FoundFile& file, ImportContext& context) {
     const auto fields = RecordFields(line);
     const std::string_view kind = Cut(fields[1], 20);
     const std::string name(Cut(fields[2], 8));
-    const std::string label(Cut(fields[3], 12));
+    const std::string_view label = Cut(fields[3], 12);
     double value[kRecordFields + 1] = {};
     for (int n = 4; n <= kRecordFields; ++n) value[n] = LeadingNumber(fields[n]);
 
     SusceptibilityMerge merge;
-    merge.key = DecodeSampleName(name);
-    merge.sample_name = name;
-    merge.report_nothing_merged = !name.empty();
+    std::string measurement;
     if (kind == "sus" || kind == "SUS") {
       merge.field = 5;
       merge.instrument = "MINISEP";
       merge.screen_entry = name + "(S)\t";
-      merge.measurement_line = [&](std::string* out) { return BuildSusLine(label, value[4], out); };
+      if (BuildSusLine(label, value[4], &measurement)) merge.measurement_line = measurement;
     } else if (kind == "ani" || kind == "ANI") {
       merge.field = 9;
       merge.screen_entry = name + "(A)\t";
-      merge.field9_text = [&](std::string* out) {
-        double v1, v2;
-        return Single(value[4], &v1) && Single(value[5], &v2) &&
-               BuildInstrumentText("MINISEP", v1, v2, out);
-      };
-      merge.measurement_line = [&](std::string* out) {
-        const std::array<AxisGroup, 3> groups = {AxisGroup{value[6], value[7], value[8]},
-                                                 AxisGroup{value[9], value[10], value[11]},
-                                                 AxisGroup{value[12], value[13], value[14]}};
-        return BuildAniLine(label, groups, out);
-      };
+      double v1, v2;
+      std::string text;
+      if (Single(value[4], &v1) && Single(value[5], &v2) &&
+          BuildInstrumentText("MINISEP", v1, v2, &text)) {
+        merge.field9_text = std::move(text);
+      }
+      const std::array<AxisGroup, 3> groups = {AxisGroup{value[6], value[7], value[8]},
+                                               AxisGroup{value[9], value[10], value[11]},
+                                               AxisGroup{value[12], value[13], value[14]}};
+      if (BuildAniLine(label, groups, &measurement)) merge.measurement_line = measurement;
     } else {
       // Any other kind (mixed case, an empty line) merges nothing. Like a
       // record whose sample is not found, a record that names a sample is
       // reported, since its result is not archived.
-      if (!name.empty()) context.NothingMerged(name + " em " + file.name);
+      if (!name.empty()) prepared->items.push_back({name + " em " + file.name, {}});
       continue;
     }
-    PELOTRAN_RETURN_IF_ERROR(MergeSusceptibility(file, context, merge));
+    merge.key = DecodeSampleName(name);
+    merge.report_nothing_merged = !name.empty();
+    merge.sample_name = name;
+    prepared->items.push_back({std::string(), std::move(merge)});
   }
-  return Status::Ok();
+  return prepared;
+}
+
+Status ImportMinisepFile(const FoundFile& file, ImportContext& context) {
+  return ImportSusceptibilityFile(file, context, PrepareMinisepFile);
 }
 
 }  // namespace pelotran

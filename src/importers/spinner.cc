@@ -198,8 +198,9 @@ namespace {
 
 // The instrument and the orientation angles for field 6 and the values after
 // it, then one LAV line per step.
-Status ReadSpinnerFile(const FoundFile& file, std::string_view instrument, std::string_view view,
-                       SampleReading* reading) {
+Status ReadSpinnerFile(const FoundFile& file, std::string_view view, SampleReading* reading) {
+  const std::string_view instrument =
+      (file.extension == ".sfm" || file.extension == ".SFM") ? "MOLSPIN" : "SCHONSTEDT";
   if (view.size() < spinner::kHeadSize) return Status::Error(kErrRead, file.path());
   const spinner::Head head = spinner::DecodeHead(view);
   if (!BuildInstrumentText(instrument, head.azimuth, head.dip, &reading->instrument_text)) {
@@ -220,13 +221,13 @@ Status ReadSpinnerFile(const FoundFile& file, std::string_view instrument, std::
 
 }  // namespace
 
+std::unique_ptr<PreparedFile> PrepareSpinnerFile(const FoundFile& file, std::string contents) {
+  return PrepareReading<ReadSpinnerFile>(file, std::move(contents));
+}
+
 Status ImportSpinnerFile(const FoundFile& file, ImportContext& context) {
-  const std::string_view instrument =
-      (file.extension == ".sfm" || file.extension == ".SFM") ? "MOLSPIN" : "SCHONSTEDT";
-  return MergeOneSampleFile(file, context, DecodeSampleName(file.base),
-                            [&](std::string_view contents, SampleReading* reading) {
-                              return ReadSpinnerFile(file, instrument, contents, reading);
-                            });
+  return MergeOneSampleFile(file, context, DecodeSampleName(file.base), ReadSpinnerFile,
+                            PrepareSpinnerFile);
 }
 
 }  // namespace pelotran

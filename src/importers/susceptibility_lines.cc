@@ -158,8 +158,8 @@ Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
   const std::string_view line_kind = merge.field == 5 ? "SUS" : "ANI";
   PassRequest request{merge.key, merge.field, TargetRule::kB, source};
   auto action = [&](const MergeTarget& target, MergeResult* result) -> Status {
-    std::string measurement;
-    if (!merge.measurement_line(&measurement)) return Status::Error(kErrBadNumber, file.path());
+    if (!merge.measurement_line) return Status::Error(kErrBadNumber, file.path());
+    std::string measurement = *merge.measurement_line;
     std::string notice;
     bool spliced = false;
     if (target.placeholder) {
@@ -173,9 +173,8 @@ Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
         }
       } else {
         if (std::optional<Field9Layout> layout = FindField9Layout(target.line)) {
-          std::string text;
-          if (!merge.field9_text(&text)) return Status::Error(kErrBadNumber, file.path());
-          result->sample_line = SpliceField9(target.line, *layout, text);
+          if (!merge.field9_text) return Status::Error(kErrBadNumber, file.path());
+          result->sample_line = SpliceField9(target.line, *layout, *merge.field9_text);
           spliced = true;
         } else {
           notice = LayoutNotice(context.merger().display_name(), target.line_number, 9, line_kind,
@@ -269,31 +268,53 @@ SeriesSample MakeSeriesSample(std::string_view collection, std::int32_t block,
 
 }  // namespace
 
-Status ImportSeries(const FoundFile& file, ImportContext& context, std::string_view collection,
-                    const SeriesSampleReader& read_sample) {
-  context.Print(ManySamplesHeading(file.name));
-  std::string contents;
-  PELOTRAN_RETURN_IF_ERROR(context.fs().ReadFile(file.path(), &contents));
-  TextReader reader(contents);
-  SeriesHead head;
-  PELOTRAN_RETURN_IF_ERROR(ReadSeriesHead(file, reader, &head));
-  for (std::int32_t k = 1; k <= head.count; ++k) {
-    if (NoNumberLeft(reader)) {
-      context.Notice(SeriesEndsEarly(file, k, head.count));
-      break;
+std::unique_ptr<PreparedFile> PrepareSeries(const FoundFile& file, std::string_view contents,
+                                            std::string_view collection,
+                                            SeriesSampleReader read_sample) {
+  auto prepared = std::make_unique<PreparedSusceptibilityFile>();
+  prepared->end = [&]() -> Status {
+    TextReader reader(contents);
+    SeriesHead head;
+    PELOTRAN_RETURN_IF_ERROR(ReadSeriesHead(file, reader, &head));
+    for (std::int32_t k = 1; k <= head.count; ++k) {
+      if (NoNumberLeft(reader)) {
+        prepared->end_notice = SeriesEndsEarly(file, k, head.count);
+        break;
+      }
+      std::int32_t block = 0, number = 0;
+      PELOTRAN_RETURN_IF_ERROR(ReadSeriesWhole(file, reader, &block));
+      PELOTRAN_RETURN_IF_ERROR(ReadSeriesWhole(file, reader, &number));
+      SusceptibilityMerge merge;
+      PELOTRAN_RETURN_IF_ERROR(read_sample(file, reader, head.unit_factor, &merge));
+      SeriesSample sample = MakeSeriesSample(collection, block, number);
+      merge.key = std::move(sample.key);
+      merge.screen_entry = sample.sample_name + " \t";
+      merge.sample_name = std::move(sample.sample_name);
+      prepared->items.push_back({std::string(), std::move(merge)});
     }
-    std::int32_t block = 0, number = 0;
-    PELOTRAN_RETURN_IF_ERROR(ReadSeriesWhole(file, reader, &block));
-    PELOTRAN_RETURN_IF_ERROR(ReadSeriesWhole(file, reader, &number));
-    SusceptibilityMerge merge;
-    PELOTRAN_RETURN_IF_ERROR(read_sample(reader, head.unit_factor, &merge));
-    SeriesSample sample = MakeSeriesSample(collection, block, number);
-    merge.key = sample.key;
-    merge.sample_name = sample.sample_name;
-    merge.screen_entry = sample.sample_name + " \t";
-    PELOTRAN_RETURN_IF_ERROR(MergeSusceptibility(file, context, merge));
+    return Status::Ok();
+  }();
+  return prepared;
+}
+
+Status MergePreparedSusceptibilityFile(const FoundFile& file, ImportContext& context,
+                                       const PreparedSusceptibilityFile& prepared) {
+  for (const PreparedSusceptibilityFile::Item& item : prepared.items) {
+    if (!item.unmerged.empty()) {
+      context.NothingMerged(item.unmerged);
+      continue;
+    }
+    PELOTRAN_RETURN_IF_ERROR(MergeSusceptibility(file, context, item.merge));
   }
-  return Status::Ok();
+  if (!prepared.end_notice.empty()) context.Notice(prepared.end_notice);
+  return prepared.end;
+}
+
+Status ImportSusceptibilityFile(const FoundFile& file, ImportContext& context, Preparer prepare) {
+  context.Print(ManySamplesHeading(file.name));
+  std::unique_ptr<PreparedSusceptibilityFile> prepared;
+  PELOTRAN_RETURN_IF_ERROR(context.Prepare(file, prepare, &prepared));
+  return MergePreparedSusceptibilityFile(file, context, *prepared);
 }
 
 }  // namespace pelotran

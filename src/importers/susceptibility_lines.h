@@ -8,10 +8,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "datafile/sample_name.h"
 #include "importers/importers.h"
@@ -89,7 +90,8 @@ std::optional<std::string> DecodeSampleNumber(std::int32_t number);
 std::string ManySamplesHeading(std::string_view found_name);
 
 /// One measurement to merge into every sample line of `key` (target rule B:
-/// a sample measured before is found again and gets another line).
+/// a sample measured before is found again and gets another line), with
+/// its texts made ahead of the merge.
 struct SusceptibilityMerge {
   SampleKey key;
   std::string sample_name;   ///< names the sample in notices, with the file
@@ -100,12 +102,12 @@ struct SusceptibilityMerge {
   int field = 5;  ///< 5 (susceptibility) or 9 (anisotropy)
   /// Field 5: the instrument name written over the placeholder.
   std::string instrument;
-  /// Field 9: builds the text that follows the field's opening quote
-  /// (NAME",v1,v2); false when a value is not finite. Called only when the
-  /// placeholder is rewritten.
-  std::function<bool(std::string*)> field9_text;
-  /// Builds the SUS or ANI line; false when a value is not finite.
-  std::function<bool(std::string*)> measurement_line;
+  /// Field 9: the text that follows the field's opening quote (NAME",v1,v2);
+  /// empty when a value is not finite. Used only when the placeholder is
+  /// rewritten.
+  std::optional<std::string> field9_text;
+  /// The SUS or ANI line; empty when a value is not finite.
+  std::optional<std::string> measurement_line;
 };
 
 /// Runs the pass of one measurement. At every sample line of the key: the
@@ -119,6 +121,27 @@ struct SusceptibilityMerge {
 Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
                            const SusceptibilityMerge& merge);
 
+/// A susceptibility file (MINISEP file or series) as read ahead of its
+/// merge: its measurements in file order, then how the file ends.
+struct PreparedSusceptibilityFile : PreparedFile {
+  struct Item {
+    /// A record that merges nothing and names this sample (the notice that
+    /// it merged nothing); empty for a measurement.
+    std::string unmerged;
+    SusceptibilityMerge merge;
+  };
+  std::vector<Item> items;
+  /// A notice after the last measurement (a series that ends early).
+  std::string end_notice;
+  /// The error met after the last measurement, if any: the run stops there.
+  Status end;
+};
+
+/// Merges a prepared susceptibility file: every measurement's pass in order,
+/// then the end notice and the error the file ended with.
+Status MergePreparedSusceptibilityFile(const FoundFile& file, ImportContext& context,
+                                       const PreparedSusceptibilityFile& prepared);
+
 /// Reads one value of a series file: the token, then the rest of its line is
 /// skipped. At the end of the text the value is 0. A bad token is error 106.
 Status ReadSeriesReal(const FoundFile& file, TextReader& reader, double* value);
@@ -127,16 +150,20 @@ Status ReadSeriesReal(const FoundFile& file, TextReader& reader, double* value);
 /// number, and fills in the parts of its merge that depend on the kind of
 /// series (field, instrument text, measurement line). `unit_factor` turns the
 /// file's susceptibilities into millionths of cgs units.
-using SeriesSampleReader =
-    std::function<Status(TextReader& reader, double unit_factor, SusceptibilityMerge* merge)>;
+using SeriesSampleReader = Status (*)(const FoundFile& file, TextReader& reader, double unit_factor,
+                                      SusceptibilityMerge* merge);
 
-/// Imports a susceptibility or anisotropy series file: the heading on the
-/// screen; the head (sample count, unit line); then for every sample its
-/// block and sample number, `read_sample`, and its merge pass. The sample
-/// name is the collection, the block, "-" and the sample code, cut to 8. A
-/// file that ends before its count gives one notice and the samples it does
-/// not hold are not merged.
-Status ImportSeries(const FoundFile& file, ImportContext& context, std::string_view collection,
-                    const SeriesSampleReader& read_sample);
+/// Reads a susceptibility or anisotropy series file: the head (sample count,
+/// unit line); then for every sample its block and sample number,
+/// `read_sample`, and its merge. The sample name is the collection, the
+/// block, "-" and the sample code, cut to 8. A file that ends before its
+/// count gets one notice and the samples it does not hold are not merged.
+std::unique_ptr<PreparedFile> PrepareSeries(const FoundFile& file, std::string_view contents,
+                                            std::string_view collection,
+                                            SeriesSampleReader read_sample);
+
+/// Imports a susceptibility file: the heading on the screen, the file
+/// prepared by `prepare`, and its merges.
+Status ImportSusceptibilityFile(const FoundFile& file, ImportContext& context, Preparer prepare);
 
 }  // namespace pelotran

@@ -13,20 +13,30 @@
 
 namespace pelotran {
 
+namespace {
+
+Status ReadSusceptibilitySample(const FoundFile& file, TextReader& reader, double unit_factor,
+                                SusceptibilityMerge* merge) {
+  double value = 0;
+  PELOTRAN_RETURN_IF_ERROR(ReadSeriesReal(file, reader, &value));
+  merge->field = 5;
+  merge->instrument = "SI";
+  std::string line;
+  if (BuildSusLine(Substring(file.extension, 2, 3), value * unit_factor, &line)) {
+    merge->measurement_line = std::move(line);
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+std::unique_ptr<PreparedFile> PrepareSusceptibilitySeries(const FoundFile& file,
+                                                          std::string contents) {
+  return PrepareSeries(file, contents, Substring(file.name, 3, 2), ReadSusceptibilitySample);
+}
+
 Status ImportSusceptibilitySeries(const FoundFile& file, ImportContext& context) {
-  const std::string label(Substring(file.extension, 2, 3));
-  return ImportSeries(file, context, Substring(file.name, 3, 2),
-                      [&](TextReader& reader, double unit_factor, SusceptibilityMerge* merge) {
-                        double value = 0;
-                        PELOTRAN_RETURN_IF_ERROR(ReadSeriesReal(file, reader, &value));
-                        const double susceptibility = value * unit_factor;
-                        merge->field = 5;
-                        merge->instrument = "SI";
-                        merge->measurement_line = [label, susceptibility](std::string* out) {
-                          return BuildSusLine(label, susceptibility, out);
-                        };
-                        return Status::Ok();
-                      });
+  return ImportSusceptibilityFile(file, context, PrepareSusceptibilitySeries);
 }
 
 }  // namespace pelotran

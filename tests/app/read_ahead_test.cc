@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "app/file_search.h"
+#include "datafile/merge.h"
+#include "importers/one_sample.h"
+#include "platform/output.h"
 
 namespace pelotran {
 namespace {
@@ -63,7 +66,8 @@ class SharedFiles : public FileSystem {
   std::map<std::string, std::pair<int, int>> failures_;
 };
 
-// Five spinner files, a file no importer takes and a name too long for 8.3.
+// Five spinner files (too short to hold a head: each reads as error 100),
+// a file no importer takes and a name too long for 8.3.
 std::map<std::string, std::string> Session() {
   return {{"med/S1.SFM", "one"},           {"med/S2.SFM", "two"},  {"med/S3.SFM", "three"},
           {"med/S4.SFM", "four"},          {"med/S5.SFM", "five"}, {"med/NOTAS.TXT", "notes"},
@@ -76,7 +80,27 @@ std::vector<std::string> Paths(const std::vector<FoundFile>& files) {
   return paths;
 }
 
-TEST(ReadAheadTest, ListsLikeTheSearchAndServesEveryFileReadOnce) {
+std::vector<FoundFile> Listed(ReadAhead& ahead) {
+  std::vector<FoundFile> files;
+  std::vector<std::string> notices;
+  EXPECT_TRUE(ahead.TakeFiles(&files, &notices).ok());
+  return files;
+}
+
+// What an importer gets for `file` through its context: the file prepared
+// ahead, or read and prepared then.
+Status PrepareThrough(ReadAhead& ahead, const FoundFile& file,
+                      std::unique_ptr<PreparedReading>* out) {
+  Merger merger("", "dados");
+  StringOutput screen;
+  std::vector<std::string> notices;
+  ImportContext context(merger, ahead, screen, notices, &ahead);
+  return context.Prepare(file, PrepareSpinnerFile, out);
+}
+
+FoundFile Found(const std::string& name) { return MakeFoundFile("med/", name); }
+
+TEST(ReadAheadTest, ListsLikeTheSearchAndPreparesEveryFileOnce) {
   SharedFiles fs(Session());
   std::vector<FoundFile> expected;
   std::vector<std::string> expected_notices;
@@ -89,15 +113,22 @@ TEST(ReadAheadTest, ListsLikeTheSearchAndServesEveryFileReadOnce) {
   EXPECT_EQ(Paths(files), Paths(expected));
   EXPECT_EQ(notices, expected_notices);
   for (const FoundFile& file : files) {
-    std::string contents;
-    ASSERT_TRUE(ahead.ReadFile(file.path(), &contents).ok()) << file.path();
-    EXPECT_EQ(contents, Session()[file.path()]);
+    if (file.extension != ".SFM") continue;
+    std::unique_ptr<PreparedFile> prepared = ahead.TakePrepared(file, PrepareSpinnerFile);
+    ASSERT_NE(prepared, nullptr) << file.path();
+    // Exactly what the importer's own preparing gives.
+    const auto* reading = static_cast<const PreparedReading*>(prepared.get());
+    const auto own = PrepareSpinnerFile(file, Session()[file.path()]);
+    EXPECT_EQ(reading->status.number(), static_cast<PreparedReading*>(own.get())->status.number());
+    EXPECT_EQ(reading->status.file(), file.path());
+    // Handed over once.
+    EXPECT_EQ(ahead.TakePrepared(file, PrepareSpinnerFile), nullptr);
+    EXPECT_EQ(fs.reads(file.path()), 1) << file.path();
   }
-  for (const char* path : {"med/S1.SFM", "med/S3.SFM", "med/S5.SFM"}) {
-    EXPECT_EQ(fs.reads(path), 1) << path;
-  }
-  // A file no importer takes is not read ahead: here it was asked for, so
-  // it was read once, when asked.
+  // A file no importer takes is not read ahead.
+  std::string contents;
+  ASSERT_TRUE(ahead.ReadFile("med/NOTAS.TXT", &contents).ok());
+  EXPECT_EQ(contents, "notes");
   EXPECT_EQ(fs.reads("med/NOTAS.TXT"), 1);
   EXPECT_EQ(fs.reads("med/LONGNAME1.SFM"), 0);
 }
@@ -105,19 +136,18 @@ TEST(ReadAheadTest, ListsLikeTheSearchAndServesEveryFileReadOnce) {
 TEST(ReadAheadTest, AFileReadAgainOrPassedOverIsReadAfresh) {
   SharedFiles fs(Session());
   ReadAhead ahead(fs, "med/*.*");
-  std::vector<FoundFile> files;
-  std::vector<std::string> notices;
-  ASSERT_TRUE(ahead.TakeFiles(&files, &notices).ok());
-  std::string contents;
+  Listed(ahead);
   // S3 first: S1 and S2 are passed over, as by importers that found no
-  // sample line for them.
-  ASSERT_TRUE(ahead.ReadFile("med/S3.SFM", &contents).ok());
-  EXPECT_EQ(contents, "three");
+  // sample line for them; what was made of them is not handed out later.
+  EXPECT_NE(ahead.TakePrepared(Found("S3.SFM"), PrepareSpinnerFile), nullptr);
+  EXPECT_EQ(ahead.TakePrepared(Found("S1.SFM"), PrepareSpinnerFile), nullptr);
+  // Read a second time, as for a second sample line of the same name.
+  std::string contents;
   ASSERT_TRUE(ahead.ReadFile("med/S3.SFM", &contents).ok());
   EXPECT_EQ(contents, "three");
   EXPECT_EQ(fs.reads("med/S3.SFM"), 2);
-  ASSERT_TRUE(ahead.ReadFile("med/S1.SFM", &contents).ok());
-  EXPECT_EQ(contents, "one");
+  // Asked for with another preparer, or only for its bytes: read afresh.
+  EXPECT_EQ(ahead.TakePrepared(Found("S4.SFM"), PrepareCryogenicFile), nullptr);
   ASSERT_TRUE(ahead.ReadFile("med/S5.SFM", &contents).ok());
   EXPECT_EQ(contents, "five");
   // Files of no listing pass straight through, errors included.
@@ -128,21 +158,20 @@ TEST(ReadAheadTest, AFailedReadingAheadIsReadAgainWhenAskedFor) {
   struct Case {
     int failures;  // how many reads of S2 fail
     int number;    // the error they give
-    bool ok;       // whether the importer's read succeeds
+    bool read;     // whether the importer's own read succeeds
   };
   for (const Case c : {Case{1, kErrRead, true}, Case{5, kErrAccessDenied, false}}) {
     SharedFiles fs(Session());
     fs.FailReads("med/S2.SFM", c.failures, c.number);
     ReadAhead ahead(fs, "med/*.*");
-    std::vector<FoundFile> files;
-    std::vector<std::string> notices;
-    ASSERT_TRUE(ahead.TakeFiles(&files, &notices).ok());
-    std::string contents;
-    ASSERT_TRUE(ahead.ReadFile("med/S1.SFM", &contents).ok());
-    const Status status = ahead.ReadFile("med/S2.SFM", &contents);
-    EXPECT_EQ(status.ok(), c.ok) << c.failures;
-    if (c.ok) {
-      EXPECT_EQ(contents, "two");
+    Listed(ahead);
+    std::unique_ptr<PreparedReading> prepared;
+    ASSERT_TRUE(PrepareThrough(ahead, Found("S1.SFM"), &prepared).ok());
+    const Status status = PrepareThrough(ahead, Found("S2.SFM"), &prepared);
+    EXPECT_EQ(status.ok(), c.read) << c.failures;
+    if (c.read) {
+      // Read and prepared by the importer: a file too short for its head.
+      EXPECT_EQ(prepared->status.number(), kErrRead);
     } else {
       EXPECT_EQ(status.number(), c.number);
       EXPECT_EQ(status.file(), "med/S2.SFM");
@@ -153,17 +182,17 @@ TEST(ReadAheadTest, AFailedReadingAheadIsReadAgainWhenAskedFor) {
 
 TEST(ReadAheadTest, HoldsNoMoreThanItsBudget) {
   // With no budget at all nothing is read before it is asked for: when the
-  // k-th file is served, at most k files have been read.
-  SharedFiles fs(Session());
-  ReadAhead ahead(fs, "med/*.SFM", 0);
-  std::vector<FoundFile> files;
-  std::vector<std::string> notices;
-  ASSERT_TRUE(ahead.TakeFiles(&files, &notices).ok());
-  ASSERT_EQ(files.size(), 5u);
-  for (std::size_t k = 0; k < files.size(); ++k) {
-    std::string contents;
-    ASSERT_TRUE(ahead.ReadFile(files[k].path(), &contents).ok());
-    EXPECT_LE(fs.total_reads(), static_cast<int>(k + 1));
+  // k-th file is served, at most k files have been read, whatever the
+  // number of threads.
+  for (unsigned threads : {1u, 3u}) {
+    SharedFiles fs(Session());
+    ReadAhead ahead(fs, "med/*.SFM", 0, threads);
+    const std::vector<FoundFile> files = Listed(ahead);
+    ASSERT_EQ(files.size(), 5u);
+    for (std::size_t k = 0; k < files.size(); ++k) {
+      EXPECT_NE(ahead.TakePrepared(files[k], PrepareSpinnerFile), nullptr);
+      EXPECT_LE(fs.total_reads(), static_cast<int>(k + 1)) << threads;
+    }
   }
 }
 
@@ -176,8 +205,8 @@ TEST(ReadAheadTest, ListingErrorsAndEarlyEndsAreClean) {
     EXPECT_EQ(ahead.TakeFiles(&files, &notices).number(), kErrPathNotFound);
   }
   // A run that stops before listing (its data file could not be read)
-  // stops the reading and returns.
-  for (int i = 0; i < 20; ++i) ReadAhead ahead(fs, "med/*.*", 1);
+  // stops the work and returns.
+  for (int i = 0; i < 20; ++i) ReadAhead ahead(fs, "med/*.*", 1, 3);
   SUCCEED();
 }
 
