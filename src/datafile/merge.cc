@@ -348,7 +348,7 @@ std::size_t Merger::LineEnd(std::size_t begin) const {
   return end;
 }
 
-Status Merger::RunPass(const PassRequest& request, const MergeAction& action, int* merged) {
+Status Merger::RunPass(const PassRequest& request, MergeActionRef action, int* merged) {
   *merged = 0;
   if (!request.key.block) return Status::Ok();
   const std::uint64_t high = PackCode(Cut(request.key.collection, 2)) << 32 |
@@ -397,16 +397,22 @@ Status Merger::RunPass(const PassRequest& request, const MergeAction& action, in
     }
     Edit& edit = edits_[it->edit - 1];
     edit.sample_line = std::move(result.sample_line);
-    std::size_t size = edit.below.size();
-    for (const std::string& l : result.measurement_lines) size += l.size() + kLineEnd.size();
-    std::string below;
-    below.reserve(size);
-    for (const std::string& l : result.measurement_lines) {
-      below += l;
-      below += kLineEnd;
+    if (result.measurement_lines.size() == 1) {
+      // The usual case of one line: its text becomes the group.
+      std::string group = std::move(result.measurement_lines[0]);
+      group += kLineEnd;
+      edit.below.push_back(std::move(group));
+    } else if (!result.measurement_lines.empty()) {
+      std::size_t size = 0;
+      for (const std::string& l : result.measurement_lines) size += l.size() + kLineEnd.size();
+      std::string group;
+      group.reserve(size);
+      for (const std::string& l : result.measurement_lines) {
+        group += l;
+        group += kLineEnd;
+      }
+      edit.below.push_back(std::move(group));
     }
-    below += edit.below;
-    edit.below = std::move(below);
     ++*merged;
   }
   return Status::Ok();
@@ -465,7 +471,7 @@ Status Merger::WriteTo(OutputStream& out) const {
     AddUnchanged(next, begin, add);
     add(edit->sample_line);
     add(kLineEnd);
-    add(edit->below);
+    for (auto group = edit->below.rbegin(); group != edit->below.rend(); ++group) add(*group);
     next = edit->next;
   }
   AddUnchanged(next, text_.size(), add);

@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "datafile/data_file.h"
@@ -48,6 +50,26 @@ struct MergeResult {
 
 using MergeAction = std::function<Status(const MergeTarget&, MergeResult*)>;
 
+/// Refers to an action (any callable taking a MergeTarget and a MergeResult)
+/// for the length of one pass, without copying it.
+class MergeActionRef {
+ public:
+  template <typename F>
+  requires(!std::is_same_v<std::remove_cvref_t<F>, MergeActionRef>)
+      MergeActionRef(F&& action)  // NOLINT: converts like a function parameter would
+      : object_(const_cast<void*>(static_cast<const void*>(std::addressof(action)))),
+        call_([](void* object, const MergeTarget& target, MergeResult* result) -> Status {
+          return (*static_cast<std::remove_reference_t<F>*>(object))(target, result);
+        }) {}
+  Status operator()(const MergeTarget& target, MergeResult* result) const {
+    return call_(object_, target, result);
+  }
+
+ private:
+  void* object_;
+  Status (*call_)(void*, const MergeTarget&, MergeResult*);
+};
+
 /// The working copy of the data file and the merge passes that change it.
 ///
 /// The result of a run of passes is exactly that of rewriting the whole file
@@ -73,7 +95,7 @@ class Merger {
   /// is not handed to the action. `*merged` receives the number of target
   /// lines the action replaced. An error from the action ends the pass; the
   /// lines it already replaced stay replaced (the run is abandoned anyway).
-  Status RunPass(const PassRequest& request, const MergeAction& action, int* merged);
+  Status RunPass(const PassRequest& request, MergeActionRef action, int* merged);
 
   /// Writes the working copy: every line followed by CR LF, then the text
   /// that followed a Ctrl-Z in the data file.
@@ -93,9 +115,11 @@ class Merger {
     std::size_t begin = 0;  ///< where the sample line starts in the data file's text
     std::size_t next = 0;   ///< where the line after it starts (past its line end)
     std::string sample_line;
-    /// The inserted lines, newest first, each followed by CR LF: kept as
-    /// one text, as they are only ever written out.
-    std::string below;
+    /// The lines inserted under it, one text (each line followed by CR LF)
+    /// per pass, oldest first: a pass's lines go above those of earlier
+    /// passes, and a sample line that many passes reach costs no more than
+    /// its lines.
+    std::vector<std::string> below;
   };
 
   /// A sample line in the index. The key is packed so that entries compare

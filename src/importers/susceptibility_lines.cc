@@ -30,21 +30,22 @@ bool QuotedWithComma(std::string_view line, const FieldSpan& span) {
 
 namespace {
 
-// Fields 5 to 11 of a sample line from one scan; `found[n]` tells whether
-// the line has field n.
+// Fields 5 to 11 of a sample line; `found[n]` tells whether the line has
+// field n.
 struct LayoutFields {
   FieldSpan span[12];
   bool found[12] = {};
 };
 
-LayoutFields ScanLayoutFields(std::string_view line) {
+// Fields 5 to `last` (at most 11) of a sample line from one scan.
+LayoutFields ScanLayoutFields(std::string_view line, std::size_t last) {
   LayoutFields f;
   ScanFields(line, [&](std::size_t n, const FieldSpan& s) {
     if (n >= 5) {
       f.span[n] = s;
       f.found[n] = true;
     }
-    return n < 11;
+    return n < last;
   });
   return f;
 }
@@ -52,7 +53,7 @@ LayoutFields ScanLayoutFields(std::string_view line) {
 }  // namespace
 
 std::optional<Field5Layout> FindField5Layout(std::string_view line) {
-  const LayoutFields f = ScanLayoutFields(line);
+  const LayoutFields f = ScanLayoutFields(line, 6);
   const FieldSpan& f5 = f.span[5];
   const FieldSpan& f6 = f.span[6];
   if (!f.found[5] || !IsQuotedField(f5)) return std::nullopt;
@@ -79,7 +80,7 @@ std::string SpliceField5(std::string_view line, const Field5Layout& layout,
 }
 
 std::optional<Field9Layout> FindField9Layout(std::string_view line) {
-  const LayoutFields f = ScanLayoutFields(line);
+  const LayoutFields f = ScanLayoutFields(line, 11);
   const FieldSpan& f6 = f.span[6];
   const FieldSpan& f9 = f.span[9];
   if (!f.found[6] || !QuotedWithComma(line, f6)) return std::nullopt;
@@ -154,12 +155,16 @@ std::string ManySamplesHeading(std::string_view found_name) {
 
 Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
                            const SusceptibilityMerge& merge) {
-  const std::string source = merge.sample_name + " em " + file.name;
+  PassRequest request{merge.key, merge.field, TargetRule::kB,
+                      merge.sample_name + " em " + file.name};
+  const std::string& source = request.source;
   const std::string_view line_kind = merge.field == 5 ? "SUS" : "ANI";
-  PassRequest request{merge.key, merge.field, TargetRule::kB, source};
   auto action = [&](const MergeTarget& target, MergeResult* result) -> Status {
     if (!merge.measurement_line) return Status::Error(kErrBadNumber, file.path());
-    std::string measurement = *merge.measurement_line;
+    // Room for the line end the merge adds.
+    std::string measurement;
+    measurement.reserve(merge.measurement_line->size() + 2);
+    measurement = *merge.measurement_line;
     std::string notice;
     bool spliced = false;
     if (target.placeholder) {
