@@ -143,6 +143,7 @@ Merger::Merger(std::string contents, std::string display_name, std::size_t scan_
   BuildIndex(scan_piece == 0 ? 1 : scan_piece);
   // A sample line is replaced at most once (later passes edit its edit).
   edits_.reserve(samples_.size());
+  groups_.reserve(samples_.size());
 }
 
 // What the lines of one piece of the text say. The pieces are scanned each
@@ -358,6 +359,8 @@ Status Merger::RunPass(const PassRequest& request, MergeActionRef action, int* m
                                 [](const IndexEntry& a, const IndexEntry& b) {
                                   return a.high != b.high ? a.high < b.high : a.low < b.low;
                                 });
+  const std::size_t last_field = std::max<std::size_t>(
+      6, request.placeholder_field >= 9 ? LineFields::kMax : request.placeholder_field);
   for (auto it = first; it != samples_.end() && it->high == high && it->low >> 32 == sample; ++it) {
     const std::size_t index = static_cast<std::uint32_t>(it->low);
     std::string_view line;
@@ -366,14 +369,17 @@ Status Merger::RunPass(const PassRequest& request, MergeActionRef action, int* m
     } else {
       line = text_.substr(it->begin, LineEnd(it->begin) - it->begin);
     }
+    // One scan of the line gives the placeholder and the layouts.
+    const LineFields fields = ScanLineFields(line, last_field);
     MergeTarget target;
     target.line = line;
     target.line_number = index + 1;
+    target.fields = &fields;
     target.placeholder =
-        IsPlaceholder(Cut(ExtractField(request.placeholder_field, line), kCompareLength));
+        IsPlaceholder(Cut(fields.text(line, request.placeholder_field), kCompareLength));
     if (request.rule == TargetRule::kA) {
       if (!target.placeholder) continue;
-      std::optional<Field6Layout> layout = FindField6Layout(line);
+      std::optional<Field6Layout> layout = FindField6Layout(line, fields);
       if (!layout) {
         notices_.push_back("PELOTRAN: aviso: linha " + std::to_string(index + 1) + " de " +
                            display_name_ + " fora do formato do campo 6; nada arquivado de " +
@@ -382,7 +388,9 @@ Status Merger::RunPass(const PassRequest& request, MergeActionRef action, int* m
       }
       target.field6 = *layout;
     }
-    MergeResult result;
+    MergeResult& result = result_;
+    result.sample_line.clear();
+    result.measurement_lines.clear();
     PELOTRAN_RETURN_IF_ERROR(action(target, &result));
     if (it->edit == 0) {
       Edit edit;
@@ -397,21 +405,24 @@ Status Merger::RunPass(const PassRequest& request, MergeActionRef action, int* m
     }
     Edit& edit = edits_[it->edit - 1];
     edit.sample_line = std::move(result.sample_line);
-    if (result.measurement_lines.size() == 1) {
-      // The usual case of one line: its text becomes the group.
-      std::string group = std::move(result.measurement_lines[0]);
-      group += kLineEnd;
-      edit.below.push_back(std::move(group));
-    } else if (!result.measurement_lines.empty()) {
-      std::size_t size = 0;
-      for (const std::string& l : result.measurement_lines) size += l.size() + kLineEnd.size();
-      std::string group;
-      group.reserve(size);
-      for (const std::string& l : result.measurement_lines) {
-        group += l;
-        group += kLineEnd;
+    if (!result.measurement_lines.empty()) {
+      Group group;
+      if (result.measurement_lines.size() == 1) {
+        // The usual case of one line: its text becomes the group.
+        group.text = std::move(result.measurement_lines[0]);
+        group.text += kLineEnd;
+      } else {
+        std::size_t size = 0;
+        for (const std::string& l : result.measurement_lines) size += l.size() + kLineEnd.size();
+        group.text.reserve(size);
+        for (const std::string& l : result.measurement_lines) {
+          group.text += l;
+          group.text += kLineEnd;
+        }
       }
-      edit.below.push_back(std::move(group));
+      group.older = edit.newest_group;
+      edit.newest_group = static_cast<std::uint32_t>(groups_.size());
+      groups_.push_back(std::move(group));
     }
     ++*merged;
   }
@@ -471,7 +482,9 @@ Status Merger::WriteTo(OutputStream& out) const {
     AddUnchanged(next, begin, add);
     add(edit->sample_line);
     add(kLineEnd);
-    for (auto group = edit->below.rbegin(); group != edit->below.rend(); ++group) add(*group);
+    for (std::uint32_t g = edit->newest_group; g != kNoGroup; g = groups_[g].older) {
+      add(groups_[g].text);
+    }
     next = edit->next;
   }
   AddUnchanged(next, text_.size(), add);

@@ -15,6 +15,7 @@
 #include "datafile/splice.h"
 #include "platform/output.h"
 #include "platform/status.h"
+#include "text/fields.h"
 
 namespace pelotran {
 
@@ -29,7 +30,8 @@ struct PassRequest {
   int placeholder_field = 6;  ///< 6, 5 or 9
   TargetRule rule = TargetRule::kA;
   /// Names the measurement (file, and sample where a file holds several) in
-  /// notices about target lines that cannot be merged.
+  /// notices about target lines that cannot be merged; only rule A passes
+  /// give such notices.
   std::string source;
 };
 
@@ -39,6 +41,9 @@ struct MergeTarget {
   std::size_t line_number = 0;  ///< its line number in the data file as read (from 1)
   bool placeholder = false;     ///< the pass's placeholder field holds "xxx"/"XXX"
   Field6Layout field6;          ///< rule A: where the field-6 splice cuts
+  /// The line's fields 1 to 6, or 1 to 11 when the pass's placeholder field
+  /// is 9, as scanned.
+  const LineFields* fields = nullptr;
 };
 
 /// What the action puts in place of a target line.
@@ -115,11 +120,9 @@ class Merger {
     std::size_t begin = 0;  ///< where the sample line starts in the data file's text
     std::size_t next = 0;   ///< where the line after it starts (past its line end)
     std::string sample_line;
-    /// The lines inserted under it, one text (each line followed by CR LF)
-    /// per pass, oldest first: a pass's lines go above those of earlier
-    /// passes, and a sample line that many passes reach costs no more than
-    /// its lines.
-    std::vector<std::string> below;
+    /// The newest of the groups of lines inserted under it (kNoGroup for
+    /// none); each group leads to the one inserted before it.
+    std::uint32_t newest_group = kNoGroup;
   };
 
   /// A sample line in the index. The key is packed so that entries compare
@@ -161,6 +164,18 @@ class Merger {
   bool last_unterminated_ = false;
   std::vector<IndexEntry> samples_;  ///< sorted by key, then by line
   std::vector<Edit> edits_;          ///< in the order the lines were first replaced
+  /// The lines one pass inserted under one sample line, as one text (each
+  /// line followed by CR LF). A pass's lines go above those of earlier
+  /// passes: a sample line reached by many passes costs no more than its
+  /// lines, and no rewriting of what earlier passes inserted.
+  struct Group {
+    std::string text;
+    std::uint32_t older = kNoGroup;
+  };
+  static constexpr std::uint32_t kNoGroup = 0xffffffff;
+  std::vector<Group> groups_;
+  /// Kept from pass to pass so that its list of lines is allocated once.
+  MergeResult result_;
   std::vector<std::string> notices_;
 };
 

@@ -22,8 +22,12 @@ bool IsTwoNumbers(std::string_view rest) {
 }  // namespace
 
 std::optional<Field6Layout> FindField6Layout(std::string_view line) {
-  FieldSpan f6;
-  if (!FindField(6, line, &f6)) return std::nullopt;
+  return FindField6Layout(line, ScanLineFields(line, 6));
+}
+
+std::optional<Field6Layout> FindField6Layout(std::string_view line, const LineFields& fields) {
+  if (!fields.has(6)) return std::nullopt;
+  const FieldSpan& f6 = fields.span[6];
   if (!f6.opened_by_quote || !f6.closed_by_quote) return std::nullopt;
   const std::size_t closing = f6.raw_end;
   if (closing + 1 >= line.size() || line[closing + 1] != ',') return std::nullopt;

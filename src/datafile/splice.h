@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/fields.h"
+
 namespace pelotran {
 
 /// Where the magnetometer fields of a sample line stand. A sample line that
@@ -24,6 +26,8 @@ struct Field6Layout {
 /// earlier double quote directly followed by a comma, or neither a blank and
 /// double quote after the two values nor a line that ends with them.
 std::optional<Field6Layout> FindField6Layout(std::string_view line);
+/// The same from the line's fields 1 to 6 (at least) as scanned.
+std::optional<Field6Layout> FindField6Layout(std::string_view line, const LineFields& fields);
 
 /// The sample line with its field 6 and the two values after it replaced:
 /// the text up to and including field 6's opening quote, then

@@ -28,36 +28,15 @@ bool QuotedWithComma(std::string_view line, const FieldSpan& span) {
 
 }  // namespace
 
-namespace {
-
-// Fields 5 to 11 of a sample line; `found[n]` tells whether the line has
-// field n.
-struct LayoutFields {
-  FieldSpan span[12];
-  bool found[12] = {};
-};
-
-// Fields 5 to `last` (at most 11) of a sample line from one scan.
-LayoutFields ScanLayoutFields(std::string_view line, std::size_t last) {
-  LayoutFields f;
-  ScanFields(line, [&](std::size_t n, const FieldSpan& s) {
-    if (n >= 5) {
-      f.span[n] = s;
-      f.found[n] = true;
-    }
-    return n < last;
-  });
-  return f;
+std::optional<Field5Layout> FindField5Layout(std::string_view line) {
+  return FindField5Layout(line, ScanLineFields(line, 6));
 }
 
-}  // namespace
-
-std::optional<Field5Layout> FindField5Layout(std::string_view line) {
-  const LayoutFields f = ScanLayoutFields(line, 6);
+std::optional<Field5Layout> FindField5Layout(std::string_view line, const LineFields& f) {
   const FieldSpan& f5 = f.span[5];
   const FieldSpan& f6 = f.span[6];
-  if (!f.found[5] || !IsQuotedField(f5)) return std::nullopt;
-  if (!f.found[6] || !f6.opened_by_quote) return std::nullopt;
+  if (!f.has(5) || !IsQuotedField(f5)) return std::nullopt;
+  if (!f.has(6) || !f6.opened_by_quote) return std::nullopt;
   const std::size_t next_quote = f6.raw_begin - 1;
   // Only separators may stand between the two fields: they are all the
   // rewrite drops besides the placeholder and its quotes.
@@ -80,16 +59,19 @@ std::string SpliceField5(std::string_view line, const Field5Layout& layout,
 }
 
 std::optional<Field9Layout> FindField9Layout(std::string_view line) {
-  const LayoutFields f = ScanLayoutFields(line, 11);
+  return FindField9Layout(line, ScanLineFields(line, 11));
+}
+
+std::optional<Field9Layout> FindField9Layout(std::string_view line, const LineFields& f) {
   const FieldSpan& f6 = f.span[6];
   const FieldSpan& f9 = f.span[9];
-  if (!f.found[6] || !QuotedWithComma(line, f6)) return std::nullopt;
-  if (!f.found[9] || !QuotedWithComma(line, f9)) return std::nullopt;
+  if (!f.has(6) || !QuotedWithComma(line, f6)) return std::nullopt;
+  if (!f.has(9) || !QuotedWithComma(line, f9)) return std::nullopt;
   Field9Layout layout;
   layout.opening_quote = f9.raw_begin - 1;
   layout.tail = f9.raw_end + 2;  // just after the comma: nothing else follows
   for (int n = 10; n <= 11; ++n) {
-    if (!f.found[n]) break;
+    if (!f.has(n)) break;
     const FieldSpan& value = f.span[n];
     // A quoted field here is text, not one of the two values replaced.
     if (value.opened_by_quote) return std::nullopt;
@@ -155,9 +137,10 @@ std::string ManySamplesHeading(std::string_view found_name) {
 
 Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
                            const SusceptibilityMerge& merge) {
-  PassRequest request{merge.key, merge.field, TargetRule::kB,
-                      merge.sample_name + " em " + file.name};
-  const std::string& source = request.source;
+  // Under rule B the pass itself never names the source: it is made only
+  // for a notice.
+  PassRequest request{merge.key, merge.field, TargetRule::kB, std::string()};
+  auto source = [&] { return merge.sample_name + " em " + file.name; };
   const std::string_view line_kind = merge.field == 5 ? "SUS" : "ANI";
   auto action = [&](const MergeTarget& target, MergeResult* result) -> Status {
     if (!merge.measurement_line) return Status::Error(kErrBadNumber, file.path());
@@ -169,21 +152,21 @@ Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
     bool spliced = false;
     if (target.placeholder) {
       if (merge.field == 5) {
-        if (std::optional<Field5Layout> layout = FindField5Layout(target.line)) {
+        if (std::optional<Field5Layout> layout = FindField5Layout(target.line, *target.fields)) {
           result->sample_line = SpliceField5(target.line, *layout, merge.instrument);
           spliced = true;
         } else {
           notice = LayoutNotice(context.merger().display_name(), target.line_number, 5, line_kind,
-                                source);
+                                source());
         }
       } else {
-        if (std::optional<Field9Layout> layout = FindField9Layout(target.line)) {
+        if (std::optional<Field9Layout> layout = FindField9Layout(target.line, *target.fields)) {
           if (!merge.field9_text) return Status::Error(kErrBadNumber, file.path());
           result->sample_line = SpliceField9(target.line, *layout, *merge.field9_text);
           spliced = true;
         } else {
           notice = LayoutNotice(context.merger().display_name(), target.line_number, 9, line_kind,
-                                source);
+                                source());
         }
       }
     }
@@ -195,7 +178,7 @@ Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
   };
   int merged = 0;
   PELOTRAN_RETURN_IF_ERROR(context.merger().RunPass(request, action, &merged));
-  if (merged == 0 && merge.report_nothing_merged) context.NothingMerged(source);
+  if (merged == 0 && merge.report_nothing_merged) context.NothingMerged(source());
   return Status::Ok();
 }
 

@@ -17,6 +17,7 @@
 #include "datafile/sample_name.h"
 #include "importers/importers.h"
 #include "platform/status.h"
+#include "text/fields.h"
 #include "text/text_reader.h"
 
 namespace pelotran {
@@ -35,6 +36,8 @@ struct Field5Layout {
 /// is missing or not quoted, or anything but blanks and commas stands between
 /// them (rewriting such a line would lose text).
 std::optional<Field5Layout> FindField5Layout(std::string_view line);
+/// The same from the line's fields 1 to 6 (at least) as scanned.
+std::optional<Field5Layout> FindField5Layout(std::string_view line, const LineFields& fields);
 
 /// The sample line with field 5 replaced by `instrument`: the text up to and
 /// including field 5's opening quote, the instrument, a quote and a blank,
@@ -54,6 +57,8 @@ struct Field9Layout {
 /// quoted field directly followed by a comma, or field 10 or 11 is itself
 /// quoted text (not one of the two values the rewrite replaces).
 std::optional<Field9Layout> FindField9Layout(std::string_view line);
+/// The same from the line's fields 1 to 11 as scanned.
+std::optional<Field9Layout> FindField9Layout(std::string_view line, const LineFields& fields);
 
 /// The sample line with fields 9 to 11 replaced: the text up to and including
 /// field 9's opening quote, then `instrument_text` (which closes the quote

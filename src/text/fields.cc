@@ -38,6 +38,18 @@ bool QuickFirstField(std::string_view line, std::string_view* field) {
 
 }  // namespace
 
+LineFields ScanLineFields(std::string_view line, std::size_t last) {
+  LineFields fields;
+  if (last > LineFields::kMax) last = LineFields::kMax;
+  if (last == 0) return fields;
+  ScanFields(line, [&](std::size_t n, const FieldSpan& span) {
+    fields.span[n] = span;
+    fields.count = n;
+    return n < last;
+  });
+  return fields;
+}
+
 bool FindField(int n, std::string_view line, FieldSpan* span) {
   if (n < 1) return false;
   bool found = false;

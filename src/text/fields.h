@@ -33,6 +33,20 @@ std::size_t ScanFields(std::string_view line, Visit&& visit);
 template <typename Visit>
 std::size_t ScanFieldBounds(std::string_view line, Visit&& visit);
 
+/// Fields 1 to `last` of a line from one scan (a sample line has 11).
+struct LineFields {
+  static constexpr std::size_t kMax = 11;
+  FieldSpan span[kMax + 1];  ///< span[n] for field n; index 0 unused
+  std::size_t count = 0;     ///< how many of fields 1 to `last` the line has
+  bool has(std::size_t n) const { return n >= 1 && n <= count; }
+  std::string_view text(std::string_view line, std::size_t n) const {
+    return has(n) ? line.substr(span[n].begin, span[n].end - span[n].begin) : std::string_view();
+  }
+};
+
+/// Scans fields 1 to `last` (at most LineFields::kMax) of `line`.
+LineFields ScanLineFields(std::string_view line, std::size_t last);
+
 /// The n-th field (from 1) of `line`, or the empty text when there is none.
 std::string_view ExtractField(int n, std::string_view line);
 
