@@ -8,17 +8,22 @@
 
 namespace pelotran {
 
-ReadAhead::ReadAhead(FileSystem& fs, std::string mask, std::size_t budget, unsigned threads)
+ReadAhead::ReadAhead(FileSystem& fs, std::string mask, std::size_t budget, int threads)
     : fs_(fs), mask_(std::move(mask)), budget_(budget) {
-  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
-  threads_.reserve(threads);
+  if (threads == kAutoThreads) {
+    threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
+  }
+  if (threads <= 0) return;
+  threads_.reserve(static_cast<std::size_t>(threads));
   try {
     threads_.emplace_back([this] {
       List();
       changed_.notify_all();
       Work();
     });
-    while (threads_.size() < threads) threads_.emplace_back([this] { Work(); });
+    while (threads_.size() < static_cast<std::size_t>(threads)) {
+      threads_.emplace_back([this] { Work(); });
+    }
   } catch (const std::exception&) {
     // No thread, or fewer, to be had (too little memory for a stack, a
     // process limit). Without any, TakeFiles lists in the caller's thread

@@ -36,9 +36,12 @@ class ReadAhead : public FileSystem, public PreparedFiles {
  public:
   static constexpr std::size_t kDefaultBudget = std::size_t{8} << 20;
 
-  /// `threads` 0: as many as suit the machine.
+  /// As many threads as suit the machine.
+  static constexpr int kAutoThreads = -1;
+
+  /// `threads` 0: no thread at all, everything in the caller's thread.
   ReadAhead(FileSystem& fs, std::string mask, std::size_t budget = kDefaultBudget,
-            unsigned threads = 0);
+            int threads = kAutoThreads);
   /// Stops the work and waits for the threads.
   ~ReadAhead() override;
   ReadAhead(const ReadAhead&) = delete;

@@ -10,11 +10,11 @@
 namespace pelotran {
 
 Status RunArchive(FileSystem& fs, std::string_view mask, const std::string& data_file,
-                  OutputStream& screen, std::vector<std::string>* notices) {
+                  OutputStream& screen, std::vector<std::string>* notices, int read_ahead_threads) {
   // The measurement files are listed, read and prepared on threads of their
   // own while the data file is read and indexed here; errors still come in
   // the order of a run that does one thing after the other.
-  ReadAhead measurement_files(fs, std::string(mask));
+  ReadAhead measurement_files(fs, std::string(mask), ReadAhead::kDefaultBudget, read_ahead_threads);
   std::unique_ptr<LockedDataFile> locked;
   PELOTRAN_RETURN_IF_ERROR(fs.OpenDataFile(data_file, &locked));
   Merger merger(locked->TakeContents(), data_file);

@@ -18,7 +18,11 @@ inline constexpr std::string_view kUsage = "Uso: PELOTRAN  arquivo(s)-de-medida 
 /// replaces the data file with the merged result. Progress goes to `screen`
 /// (flushed before the data file is replaced); notices for standard error
 /// are appended to `notices`. On error the data file is unchanged.
+/// The measurement files are read and prepared ahead on `read_ahead_threads`
+/// threads (-1: as suits the machine; 0: none, one thing after the other),
+/// which changes nothing but the time taken.
 Status RunArchive(FileSystem& fs, std::string_view mask, const std::string& data_file,
-                  OutputStream& screen, std::vector<std::string>* notices);
+                  OutputStream& screen, std::vector<std::string>* notices,
+                  int read_ahead_threads = -1);
 
 }  // namespace pelotran

@@ -184,7 +184,7 @@ TEST(ReadAheadTest, HoldsNoMoreThanItsBudget) {
   // With no budget at all nothing is read before it is asked for: when the
   // k-th file is served, at most k files have been read, whatever the
   // number of threads.
-  for (unsigned threads : {1u, 3u}) {
+  for (int threads : {1, 3}) {
     SharedFiles fs(Session());
     ReadAhead ahead(fs, "med/*.SFM", 0, threads);
     const std::vector<FoundFile> files = Listed(ahead);
