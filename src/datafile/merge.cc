@@ -457,25 +457,24 @@ Status Merger::WriteTo(OutputStream& out) const {
   std::sort(edited.begin(), edited.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
 
-  std::string chunk;
-  constexpr std::size_t kChunk = 1 << 18;
-  chunk.reserve(kChunk + 4096);
+  // The pieces (runs of unchanged lines, new sample lines, inserted lines)
+  // go out in batches, straight from where they stand.
+  constexpr std::size_t kBatchPieces = 1024;
+  constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
+  std::vector<std::string_view> batch;
+  batch.reserve(kBatchPieces);
+  std::size_t batch_bytes = 0;
   Status status = Status::Ok();
-  // Gathers small pieces into chunks; a long run of unchanged lines goes
-  // out straight from the text, without a copy.
+  auto flush = [&] {
+    if (status.ok() && !batch.empty()) status = out.WritePieces(batch.data(), batch.size());
+    batch.clear();
+    batch_bytes = 0;
+  };
   auto add = [&](std::string_view bytes) {
-    if (!status.ok()) return;
-    if (bytes.size() >= kChunk) {
-      if (!chunk.empty()) status = out.Write(chunk);
-      chunk.clear();
-      if (status.ok()) status = out.Write(bytes);
-      return;
-    }
-    chunk.append(bytes);
-    if (chunk.size() >= kChunk) {
-      status = out.Write(chunk);
-      chunk.clear();
-    }
+    if (!status.ok() || bytes.empty()) return;
+    batch.push_back(bytes);
+    batch_bytes += bytes.size();
+    if (batch.size() == kBatchPieces || batch_bytes >= kBatchBytes) flush();
   };
   std::size_t next = 0;  // start of the first line not yet written
   for (const auto& [begin, edit] : edited) {
@@ -489,8 +488,8 @@ Status Merger::WriteTo(OutputStream& out) const {
   }
   AddUnchanged(next, text_.size(), add);
   add(trailer_);
-  PELOTRAN_RETURN_IF_ERROR(status);
-  return chunk.empty() ? Status::Ok() : out.Write(chunk);
+  flush();
+  return status;
 }
 
 }  // namespace pelotran

@@ -8,8 +8,10 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -164,6 +167,9 @@ Status ReadAll(int fd, const std::string& path, std::string* contents) {
 // that stores less than asked is retried until it fails.
 class FdOutput : public OutputStream {
  public:
+  // The least limit on the pieces of one writev that POSIX allows.
+  static constexpr std::size_t kMaxPiecesPerWrite = 1024;
+
   FdOutput(int fd, std::string shown) : fd_(fd), shown_(std::move(shown)) {}
   Status Write(std::string_view bytes) override {
     while (!bytes.empty()) {
@@ -175,6 +181,37 @@ class FdOutput : public OutputStream {
       }
       if (n == 0) return Status::Error(kErrWrite, shown_, "nada gravado");
       bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return Status::Ok();
+  }
+
+  // The pieces go to the system as they stand, many at a time, without
+  // being copied together first.
+  Status WritePieces(const std::string_view* pieces, std::size_t count) override {
+    std::vector<iovec> iov(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      iov[i].iov_base = const_cast<char*>(pieces[i].data());
+      iov[i].iov_len = pieces[i].size();
+    }
+    std::size_t at = 0;
+    while (at < count && iov[at].iov_len == 0) ++at;
+    while (at < count) {
+      const int n_iov = static_cast<int>(std::min<std::size_t>(count - at, kMaxPiecesPerWrite));
+      ssize_t n = ::writev(fd_, &iov[at], n_iov);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        const int err = errno;
+        return Status::Error(ErrorNumberFor(err, Op::kWrite, shown_), shown_, DetailFor(err));
+      }
+      if (n == 0) return Status::Error(kErrWrite, shown_, "nada gravado");
+      // Past what was written; a piece written in part goes again from there.
+      std::size_t done = static_cast<std::size_t>(n);
+      while (at < count && done >= iov[at].iov_len) done -= iov[at++].iov_len;
+      if (done > 0) {
+        iov[at].iov_base = static_cast<char*>(iov[at].iov_base) + done;
+        iov[at].iov_len -= done;
+      }
+      while (at < count && iov[at].iov_len == 0) ++at;
     }
     return Status::Ok();
   }

@@ -186,7 +186,7 @@ std::vector<Operation> CountOperations(Session& session) {
   // The run must go through every kind of operation the harness can fail.
   for (const char* name :
        {"realpath", "open", "fstat", "flock", "read", "opendir", "readdir", "mkstemp", "fchmod",
-        "write", "fsync", "close", "rename", "fwrite", "fflush"}) {
+        "writev", "fsync", "close", "rename", "fwrite", "fflush"}) {
     EXPECT_TRUE(names.count(name)) << name;
   }
   return ops;
@@ -252,6 +252,16 @@ TEST_P(FaultInjectionTest, EveryFailingOperationLeavesTheDataFileAsItWas) {
   }
   std::printf("fault injection (%s session): %zu operations, %d failed runs, %d survived\n",
               GetParam() ? "large" : "example", ops.size(), failed, survived);
+}
+
+// The system may store less than a write asks for: every write that does
+// must be carried on from where it stopped.
+TEST_P(FaultInjectionTest, ShortWritesStillGiveTheWholeDataFile) {
+  Session session(GetParam());
+  ProgramRun run = session.Run("short", 1, 0);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(session.data() == session.merged()) << "the data file is not the merged one";
+  EXPECT_EQ(TemporaryFiles(session.dir()), std::vector<std::string>{});
 }
 
 // A device that goes away: from operation N on, every operation fails.

@@ -9,7 +9,9 @@
 //   PELOTRAN_FAULT_ERRNO  the error that operation fails with (default EIO)
 //   PELOTRAN_FAULT_MODE   "fail" (only that operation fails), "persist"
 //                         (that one and every later one fails, as when a disk
-//                         goes away) or "kill" (SIGKILL just before it)
+//                         goes away), "kill" (SIGKILL just before it) or
+//                         "short" (nothing fails, but every write to a file
+//                         stores at most 777 bytes, as the system may)
 //   PELOTRAN_FAULT_LOG    a file that receives one line per operation:
 //                         "N OP FLAGS PATH", where FLAGS is "w" for an
 //                         operation on a file opened for writing (or one
@@ -30,6 +32,7 @@
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -51,7 +54,8 @@ FdInfo g_fds[kMaxFds];
 std::atomic<long> g_count{0};
 long g_fault_at = 0;
 int g_fault_errno = EIO;
-enum class Mode { kFail, kPersist, kKill } g_mode = Mode::kFail;
+enum class Mode { kFail, kPersist, kKill, kShort } g_mode = Mode::kFail;
+constexpr size_t kShortWrite = 777;
 int g_log_fd = -1;
 bool g_ready = false;
 
@@ -73,6 +77,7 @@ void Init() {
   if (const char* m = getenv("PELOTRAN_FAULT_MODE")) {
     if (strcmp(m, "persist") == 0) g_mode = Mode::kPersist;
     if (strcmp(m, "kill") == 0) g_mode = Mode::kKill;
+    if (strcmp(m, "short") == 0) g_mode = Mode::kShort;
   }
   if (const char* log = getenv("PELOTRAN_FAULT_LOG")) {
     static auto real_open = Real<int (*)(const char*, int, ...)>("open");
@@ -102,8 +107,8 @@ bool Writing(int fd) { return fd >= 0 && fd < kMaxFds && g_fds[fd].writing; }
 bool Fault(const char* op, const char* path, bool writing) {
   Init();
   const long count = ++g_count;
-  bool fail =
-      g_fault_at > 0 && (count == g_fault_at || (g_mode == Mode::kPersist && count > g_fault_at));
+  bool fail = g_mode != Mode::kShort && g_fault_at > 0 &&
+              (count == g_fault_at || (g_mode == Mode::kPersist && count > g_fault_at));
   if (g_log_fd >= 0) {
     char line[kPathMax + 64];
     int n = snprintf(line, sizeof line, "%ld %s %s%s %s\n", count, op, writing ? "w" : "r",
@@ -152,7 +157,27 @@ ssize_t read(int fd, void* buf, size_t n) {
 
 ssize_t write(int fd, const void* buf, size_t n) {
   if (fd != 2 && fd != g_log_fd && Fault("write", PathOf(fd), true)) return -1;
+  if (g_mode == Mode::kShort && fd > 2 && fd != g_log_fd && n > kShortWrite) n = kShortWrite;
   return RealWrite(fd, buf, n);
+}
+
+ssize_t writev(int fd, const struct iovec* iov, int count) {
+  static auto real = Real<ssize_t (*)(int, const struct iovec*, int)>("writev");
+  if (fd != 2 && fd != g_log_fd && Fault("writev", PathOf(fd), true)) return -1;
+  if (g_mode == Mode::kShort && fd > 2 && fd != g_log_fd) {
+    // The first pieces up to kShortWrite bytes, the last of them cut.
+    struct iovec part[16];
+    int parts = 0;
+    size_t room = kShortWrite;
+    for (int i = 0; i < count && parts < 16 && room > 0; ++i) {
+      part[parts] = iov[i];
+      if (part[parts].iov_len > room) part[parts].iov_len = room;
+      room -= part[parts].iov_len;
+      ++parts;
+    }
+    return real(fd, part, parts);
+  }
+  return real(fd, iov, count);
 }
 
 int fsync(int fd) {
