@@ -77,13 +77,20 @@ void ReadAhead::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [&] { return stop_ || listed_; });
   for (;;) {
-    // Within the budget, or at once when the importers have caught up.
+    // At once when the importers have caught up; otherwise within the
+    // budget, counting every read under way as large as the largest file
+    // so far (until one is known, one read at a time), so that a session
+    // of large files holds no more of them than the budget allows.
     changed_.wait(lock, [&] {
-      return stop_ || next_read_ >= slots_.size() || held_ < budget_ || next_take_ > next_read_;
+      if (stop_ || next_read_ >= slots_.size() || next_take_ > next_read_) return true;
+      if (held_ >= budget_) return false;
+      if (in_flight_ == 0) return true;
+      return largest_ > 0 && held_ + (in_flight_ + 1) * largest_ <= budget_;
     });
     if (stop_ || next_read_ >= slots_.size()) break;
     const std::size_t i = next_read_++;
     if (slots_[i].passed) continue;
+    ++in_flight_;
     const FoundFile file = slots_[i].file;
     const Preparer prepare = slots_[i].prepare;
     lock.unlock();
@@ -102,6 +109,8 @@ void ReadAhead::Work() {
       ok = false;
     }
     lock.lock();
+    --in_flight_;
+    largest_ = std::max(largest_, bytes);
     Slot& slot = slots_[i];
     slot.ready = true;
     if (ok && !slot.passed) {

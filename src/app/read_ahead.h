@@ -23,8 +23,9 @@ namespace pelotran {
 /// The first thread lists the mask's files; then every file an importer
 /// takes is read, and prepared by its importer's preparer, by whichever
 /// thread is free, holding at most `budget` bytes of files not yet asked
-/// for. Through its FileSystem and PreparedFiles faces the importers get
-/// what was made ahead. Anything else - a file read a second time, one whose
+/// for (reads under way counted as large as the largest file so far).
+/// Through its FileSystem and PreparedFiles faces the importers get what
+/// was made ahead. Anything else - a file read a second time, one whose
 /// reading ahead failed or was given up, a file of another run - is read
 /// afresh from the underlying file system at the moment it is asked for:
 /// errors are exactly those of reading in order, and a file that an importer
@@ -97,6 +98,8 @@ class ReadAhead : public FileSystem, public PreparedFiles {
   std::size_t next_read_ = 0;  ///< the next slot a thread takes up
   std::size_t next_take_ = 0;  ///< slots before it are asked for or passed over
   std::size_t held_ = 0;       ///< bytes of slots done but not yet asked for
+  std::size_t in_flight_ = 0;  ///< reads under way
+  std::size_t largest_ = 0;    ///< the largest file read so far
   std::vector<std::thread> threads_;
 };
 

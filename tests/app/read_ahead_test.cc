@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/file_search.h"
@@ -36,7 +40,24 @@ class SharedFiles : public FileSystem {
     return n;
   }
 
+  /// Every read takes a little while, so that reads on several threads
+  /// overlap; max_in_flight() tells how many did at most.
+  void SlowReads() { slow_ = true; }
+  int max_in_flight() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return max_in_flight_;
+  }
+
   Status ReadFile(const std::string& path, std::string* contents) override {
+    if (slow_) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        max_in_flight_ = std::max(max_in_flight_, ++in_flight_);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::lock_guard<std::mutex> lock(mutex_);
+      --in_flight_;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     ++reads_[path];
     auto failure = failures_.find(path);
@@ -64,6 +85,9 @@ class SharedFiles : public FileSystem {
   std::map<std::string, std::string> files_;
   std::map<std::string, int> reads_;
   std::map<std::string, std::pair<int, int>> failures_;
+  std::atomic<bool> slow_{false};
+  int in_flight_ = 0;
+  int max_in_flight_ = 0;
 };
 
 // Five spinner files (too short to hold a head: each reads as error 100),
@@ -192,6 +216,32 @@ TEST(ReadAheadTest, HoldsNoMoreThanItsBudget) {
     for (std::size_t k = 0; k < files.size(); ++k) {
       EXPECT_NE(ahead.TakePrepared(files[k], PrepareSpinnerFile), nullptr);
       EXPECT_LE(fs.total_reads(), static_cast<int>(k + 1)) << threads;
+    }
+  }
+}
+
+TEST(ReadAheadTest, LargeFilesAreReadOneAtATime) {
+  // Files as large as the budget: once one is known, no second one is read
+  // beside it, whatever the number of threads; small ones go side by side.
+  struct Case {
+    std::size_t size;
+    bool one_at_a_time;
+  };
+  for (const Case c : {Case{1 << 20, true}, Case{10, false}}) {
+    std::map<std::string, std::string> session;
+    for (int k = 1; k <= 6; ++k)
+      session["med/S" + std::to_string(k) + ".SFM"] = std::string(c.size, 'x');
+    SharedFiles fs(session);
+    fs.SlowReads();
+    ReadAhead ahead(fs, "med/*.SFM", 1 << 20, 4);
+    const std::vector<FoundFile> files = Listed(ahead);
+    for (const FoundFile& file : files) {
+      EXPECT_NE(ahead.TakePrepared(file, PrepareSpinnerFile), nullptr);
+    }
+    if (c.one_at_a_time) {
+      EXPECT_EQ(fs.max_in_flight(), 1);
+    } else {
+      EXPECT_GT(fs.max_in_flight(), 1);
     }
   }
 }
