@@ -40,6 +40,8 @@
 #include <string>
 #include <vector>
 
+#include "little_endian.h"
+
 namespace {
 
 // --- small helpers -------------------------------------------------------
@@ -73,26 +75,11 @@ std::string Format(const char* format, ...) {
   return std::string(buffer, static_cast<std::size_t>(std::max(n, 0)));
 }
 
-void PutU8(std::string* out, unsigned value) { out->push_back(static_cast<char>(value & 0xFF)); }
-void PutI16(std::string* out, int value) {
-  auto v = static_cast<std::uint16_t>(value);
-  out->push_back(static_cast<char>(v & 0xFF));
-  out->push_back(static_cast<char>(v >> 8));
-}
-void PutI32(std::string* out, std::int32_t value) {
-  auto v = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-void PutSingle(std::string* out, float value) {
-  auto bits = std::bit_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
-}
-// `text` cut or padded with blanks to `size` bytes.
-void PutChars(std::string* out, const std::string& text, std::size_t size) {
-  std::string field = text.substr(0, size);
-  field.resize(size, ' ');
-  out->append(field);
-}
+using pelotran::little_endian::PutChars;
+using pelotran::little_endian::PutI16;
+using pelotran::little_endian::PutI32;
+using pelotran::little_endian::PutSingle;
+using pelotran::little_endian::PutU8;
 
 bool WriteFile(const std::string& path, const std::string& bytes) {
   std::FILE* f = std::fopen(path.c_str(), "wb");

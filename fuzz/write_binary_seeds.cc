@@ -22,32 +22,15 @@
 #include <utility>
 #include <vector>
 
+#include "little_endian.h"
+
 namespace {
 
-void PutU8(std::string* out, unsigned value) { out->push_back(static_cast<char>(value & 0xFF)); }
-
-void PutI16(std::string* out, int value) {
-  auto v = static_cast<std::uint16_t>(value);
-  PutU8(out, v & 0xFF);
-  PutU8(out, v >> 8);
-}
-
-void PutI32(std::string* out, long value) {
-  auto v = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) PutU8(out, (v >> (8 * i)) & 0xFF);
-}
-
-void PutSingle(std::string* out, float value) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  PutI32(out, static_cast<long>(bits));
-}
-
-void PutChars(std::string* out, const std::string& text, std::size_t size) {
-  std::string field = text.substr(0, size);
-  field.resize(size, ' ');
-  out->append(field);
-}
+using pelotran::little_endian::PutChars;
+using pelotran::little_endian::PutI16;
+using pelotran::little_endian::PutI32;
+using pelotran::little_endian::PutSingle;
+using pelotran::little_endian::PutU8;
 
 void PutName(std::string* out, const std::string& name, unsigned length) {
   PutU8(out, length);

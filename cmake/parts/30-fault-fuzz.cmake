@@ -34,6 +34,7 @@ set(PELOTRAN_FUZZ_SEEDS ${CMAKE_CURRENT_BINARY_DIR}/fuzz-seeds)
 
 add_executable(write_binary_seeds fuzz/write_binary_seeds.cc)
 target_link_libraries(write_binary_seeds PRIVATE pelotran_core)
+target_include_directories(write_binary_seeds PRIVATE examples/tools)
 
 foreach(target_source ${PELOTRAN_FUZZ_TARGETS})
   get_filename_component(target ${target_source} NAME_WE)

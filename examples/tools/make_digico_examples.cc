@@ -16,31 +16,14 @@
 #include <utility>
 #include <vector>
 
+#include "little_endian.h"
+
 namespace {
 
-void PutI16(std::string* out, int value) {
-  auto v = static_cast<std::uint16_t>(value);
-  out->push_back(static_cast<char>(v & 0xFF));
-  out->push_back(static_cast<char>(v >> 8));
-}
-
-void PutI32(std::string* out, long value) {
-  auto v = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-void PutSingle(std::string* out, float value) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
-}
-
-// `text` padded with blanks (or cut) to `size` bytes.
-void PutChars(std::string* out, const std::string& text, std::size_t size) {
-  std::string field = text.substr(0, size);
-  field.resize(size, ' ');
-  out->append(field);
-}
+using pelotran::little_endian::PutChars;
+using pelotran::little_endian::PutI16;
+using pelotran::little_endian::PutI32;
+using pelotran::little_endian::PutSingle;
 
 struct Step {
   const char* name;

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "little_endian.h"
+
 namespace {
 
 constexpr float kNoValue = 65535.0f;
@@ -39,18 +41,9 @@ struct SpinnerFile {
   std::vector<Step> steps;
 };
 
-void PutU8(std::string* out, unsigned value) { out->push_back(static_cast<char>(value & 0xFF)); }
-
-void PutI16(std::string* out, int value) {
-  auto v = static_cast<std::uint16_t>(value);
-  out->push_back(static_cast<char>(v & 0xFF));
-  out->push_back(static_cast<char>(v >> 8));
-}
-
-void PutSingle(std::string* out, float value) {
-  auto bits = std::bit_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
-}
+using pelotran::little_endian::PutI16;
+using pelotran::little_endian::PutSingle;
+using pelotran::little_endian::PutU8;
 
 void PutName(std::string* out, const std::string& name) {
   std::string field = name.substr(0, 8);

@@ -51,29 +51,4 @@ ImportRun RunImporter(Importer import, const std::string& directory, const std::
   return run;
 }
 
-void PutU8(std::string* out, unsigned value) { out->push_back(static_cast<char>(value & 0xFF)); }
-
-void PutI16(std::string* out, int value) {
-  auto v = static_cast<std::uint16_t>(value);
-  out->push_back(static_cast<char>(v & 0xFF));
-  out->push_back(static_cast<char>(v >> 8));
-}
-
-void PutI32(std::string* out, long value) {
-  auto v = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-void PutSingle(std::string* out, float value) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
-}
-
-void PutChars(std::string* out, const std::string& text, std::size_t size, char fill) {
-  std::string field = text.substr(0, size);
-  field.resize(size, fill);
-  out->append(field);
-}
-
 }  // namespace pelotran::testing_support

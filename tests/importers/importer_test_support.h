@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "importers/importers.h"
+#include "little_endian.h"
 #include "platform/file_system.h"
 
 namespace pelotran::testing_support {
@@ -38,11 +39,10 @@ ImportRun RunImporter(Importer import, const std::string& directory, const std::
                       const std::string& data_file, MemoryFileSystem& fs);
 
 /// Little-endian byte builders for binary fixtures.
-void PutU8(std::string* out, unsigned value);
-void PutI16(std::string* out, int value);
-void PutI32(std::string* out, long value);
-void PutSingle(std::string* out, float value);
-/// `text` padded (or cut) to `size` bytes with `fill`.
-void PutChars(std::string* out, const std::string& text, std::size_t size, char fill = ' ');
+using little_endian::PutChars;
+using little_endian::PutI16;
+using little_endian::PutI32;
+using little_endian::PutSingle;
+using little_endian::PutU8;
 
 }  // namespace pelotran::testing_support
