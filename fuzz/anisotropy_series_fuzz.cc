@@ -3,6 +3,6 @@
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  pelotran::fuzzing::FuzzImporter(pelotran::ImportAnisotropySeries, {"AMSPA.002"}, data, size);
+  pelotran::fuzzing::FuzzImporter(pelotran::AnisotropySeriesImporter(), {"AMSPA.002"}, data, size);
   return 0;
 }

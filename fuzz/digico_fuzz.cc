@@ -3,6 +3,6 @@
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  pelotran::fuzzing::FuzzImporter(pelotran::ImportDigicoFile, {"LOTE01.REM"}, data, size);
+  pelotran::fuzzing::FuzzImporter(pelotran::DigicoImporter(), {"LOTE01.REM"}, data, size);
   return 0;
 }

@@ -3,6 +3,6 @@
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  pelotran::fuzzing::FuzzImporter(pelotran::ImportDimListing, {"PA12-2B.DIM"}, data, size);
+  pelotran::fuzzing::FuzzImporter(pelotran::DimImporter(), {"PA12-2B.DIM"}, data, size);
   return 0;
 }

@@ -88,8 +88,8 @@ bool KeepsEveryLine(std::string_view before, std::string_view after) {
   return true;
 }
 
-void FuzzImporter(Importer import, const std::vector<std::string>& names, const std::uint8_t* data,
-                  std::size_t size) {
+void FuzzImporter(const Importer& importer, const std::vector<std::string>& names,
+                  const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   for (const std::string& name : names) {
     MemoryFiles fs;
@@ -98,7 +98,7 @@ void FuzzImporter(Importer import, const std::vector<std::string>& names, const 
     StringOutput screen;
     std::vector<std::string> notices;
     ImportContext context(merger, fs, screen, notices);
-    Status status = import(MakeFoundFile("med/", name), context);
+    Status status = importer.Start(MakeFoundFile("med/", name))->Merge(context);
     if (!status.ok()) {
       // Damaged input stops the run with one of the documented errors,
       // naming the measurement file; the driver then leaves the data file.

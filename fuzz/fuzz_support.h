@@ -42,10 +42,10 @@ std::vector<std::string_view> TextLines(std::string_view text);
 /// Every line of `before` that is not a sample line is in `after`, in order.
 bool KeepsEveryLine(std::string_view before, std::string_view after);
 
-/// Runs `import` on `bytes` under each of `names` (in med/) against the
+/// Runs `importer` on `bytes` under each of `names` (in med/) against the
 /// example data file and checks what a run may do with damaged input:
 /// stop with a documented error, or merge while keeping every line.
-void FuzzImporter(Importer import, const std::vector<std::string>& names, const std::uint8_t* data,
-                  std::size_t size);
+void FuzzImporter(const Importer& importer, const std::vector<std::string>& names,
+                  const std::uint8_t* data, std::size_t size);
 
 }  // namespace pelotran::fuzzing

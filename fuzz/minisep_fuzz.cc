@@ -3,6 +3,6 @@
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  pelotran::fuzzing::FuzzImporter(pelotran::ImportMinisepFile, {"LOTE01.SUS"}, data, size);
+  pelotran::fuzzing::FuzzImporter(pelotran::MinisepImporter(), {"LOTE01.SUS"}, data, size);
   return 0;
 }

@@ -3,6 +3,6 @@
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  pelotran::fuzzing::FuzzImporter(pelotran::ImportPrnListing, {"PA12-2A.PRN"}, data, size);
+  pelotran::fuzzing::FuzzImporter(pelotran::PrnImporter(), {"PA12-2A.PRN"}, data, size);
   return 0;
 }

@@ -4,7 +4,7 @@
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  pelotran::fuzzing::FuzzImporter(pelotran::ImportSpinnerFile, {"PA12-1A.SFM", "PA12-1B.SCH"}, data,
+  pelotran::fuzzing::FuzzImporter(pelotran::SpinnerImporter(), {"PA12-1A.SFM", "PA12-1B.SCH"}, data,
                                   size);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  pelotran::fuzzing::FuzzImporter(pelotran::ImportSusceptibilitySeries, {"MSPA.001"}, data, size);
+  pelotran::fuzzing::FuzzImporter(pelotran::SusceptibilitySeriesImporter(), {"MSPA.001"}, data,
+                                  size);
   return 0;
 }

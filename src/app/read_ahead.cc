@@ -54,7 +54,8 @@ void ReadAhead::List() {
         if (!row) continue;
         Slot slot;
         slot.file = file;
-        slot.prepare = row->prepare;
+        slot.importer = &row->importer;
+        slot.import = row->importer.Start(file);
         slot_of.emplace(file.path(), slots.size());
         slots.push_back(std::move(slot));
       }
@@ -77,10 +78,10 @@ void ReadAhead::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [&] { return stop_ || listed_; });
   for (;;) {
-    // At once when the importers have caught up; otherwise within the
-    // budget, counting every read under way as large as the largest file
-    // so far (until one is known, one read at a time), so that a session
-    // of large files holds no more of them than the budget allows.
+    // At once when the merges have caught up; otherwise within the budget,
+    // counting every read under way as large as the largest file so far
+    // (until one is known, one read at a time), so that a session of large
+    // files holds no more of them than the budget allows.
     changed_.wait(lock, [&] {
       if (stop_ || next_read_ >= slots_.size() || next_take_ > next_read_) return true;
       if (held_ >= budget_) return false;
@@ -91,43 +92,40 @@ void ReadAhead::Work() {
     const std::size_t i = next_read_++;
     if (slots_[i].passed) continue;
     ++in_flight_;
-    const FoundFile file = slots_[i].file;
-    const Preparer prepare = slots_[i].prepare;
+    const std::string path = slots_[i].file.path();
+    // No one else touches the slot's import until the slot is ready.
+    FileImport& import = *slots_[i].import;
     lock.unlock();
-    std::string contents;
     std::size_t bytes = 0;
-    std::unique_ptr<PreparedFile> prepared;
-    bool ok = false;
+    bool prepared = false;
     try {
-      ok = fs_.ReadFile(file.path(), &contents).ok();
-      bytes = contents.size();
-      if (ok && prepare) prepared = prepare(file, std::move(contents));
+      std::string contents;
+      if (fs_.ReadFile(path, &contents).ok()) {
+        bytes = contents.size();
+        import.Prepare(std::move(contents));
+        prepared = true;
+      }
     } catch (...) {
-      // Given up (out of memory, or a preparer that threw): the importer
-      // reads and prepares the file itself, where whatever went wrong shows
-      // as it would without reading ahead.
-      ok = false;
+      // Given up (out of memory, or a preparation that threw): the import
+      // stays unprepared, and its merge reads and prepares the file itself,
+      // where whatever went wrong shows as it would without reading ahead.
     }
+    std::unique_ptr<FileImport> dropped;
     lock.lock();
     --in_flight_;
     largest_ = std::max(largest_, bytes);
     Slot& slot = slots_[i];
     slot.ready = true;
-    if (ok && !slot.passed) {
-      slot.kept = true;
+    if (slot.passed) {
+      dropped = std::move(slot.import);
+    } else if (prepared) {
       slot.bytes = bytes;
-      held_ += slot.bytes;
-      if (prepared) {
-        slot.prepared = std::move(prepared);
-      } else if (!prepare) {
-        slot.contents = std::move(contents);
-      }
+      held_ += bytes;
     }
     lock.unlock();
     changed_.notify_all();
-    // What was not kept goes before the lock is taken again.
-    prepared.reset();
-    std::string().swap(contents);
+    // What was passed over goes before the lock is taken again.
+    dropped.reset();
     lock.lock();
   }
 }
@@ -144,58 +142,42 @@ Status ReadAhead::TakeFiles(std::vector<FoundFile>* files, std::vector<std::stri
   return list_status_;
 }
 
-void ReadAhead::Release(Slot& slot) {
-  held_ -= slot.bytes;
-  slot.bytes = 0;
-  slot.kept = false;
-  std::string().swap(slot.contents);
-  slot.prepared.reset();
-}
-
-ReadAhead::Slot* ReadAhead::Claim(const std::string& path, std::unique_lock<std::mutex>& lock) {
-  if (threads_.empty() || !listed_) return nullptr;
-  auto found = slot_of_.find(path);
-  if (found == slot_of_.end() || found->second < next_take_) return nullptr;
-  const std::size_t i = found->second;
-  // The files between are passed over: their importers did not ask for them.
-  for (std::size_t j = next_take_; j < i; ++j) {
-    Release(slots_[j]);
-    slots_[j].passed = true;
-  }
-  next_take_ = i + 1;
-  changed_.notify_all();
-  // Once every thread has stopped, a slot no thread took up stays unready.
-  changed_.wait(lock, [&] { return slots_[i].ready || stop_; });
-  if (!slots_[i].ready) return nullptr;
-  return &slots_[i];
-}
-
-Status ReadAhead::ReadFile(const std::string& path, std::string* contents) {
+std::unique_ptr<FileImport> ReadAhead::Take(const FoundFile& file, const Importer& importer) {
+  std::unique_ptr<FileImport> import;
+  std::vector<std::unique_ptr<FileImport>> dropped;
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (Slot* slot = Claim(path, lock)) {
-      if (slot->kept && !slot->prepare) {
-        *contents = std::move(slot->contents);
-        Release(*slot);
-        changed_.notify_all();
-        return Status::Ok();
+    auto found = listed_ ? slot_of_.find(file.path()) : slot_of_.end();
+    if (!threads_.empty() && found != slot_of_.end() && found->second >= next_take_) {
+      const std::size_t i = found->second;
+      // The files between were passed over: no merge asked for them.
+      for (std::size_t j = next_take_; j < i; ++j) {
+        Slot& slot = slots_[j];
+        slot.passed = true;
+        held_ -= slot.bytes;
+        slot.bytes = 0;
+        if (slot.ready) dropped.push_back(std::move(slot.import));
       }
-      Release(*slot);
+      next_take_ = i + 1;
       changed_.notify_all();
+      // Once every thread has stopped, a slot no thread took up stays unready.
+      changed_.wait(lock, [&] { return slots_[i].ready || stop_; });
+      Slot& slot = slots_[i];
+      slot.passed = true;
+      held_ -= slot.bytes;
+      slot.bytes = 0;
+      if (slot.ready) {
+        if (slot.importer == &importer) {
+          import = std::move(slot.import);
+        } else {
+          dropped.push_back(std::move(slot.import));
+        }
+      }
     }
   }
-  return fs_.ReadFile(path, contents);
-}
-
-std::unique_ptr<PreparedFile> ReadAhead::TakePrepared(const FoundFile& file, Preparer prepare) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  Slot* slot = Claim(file.path(), lock);
-  if (!slot) return nullptr;
-  std::unique_ptr<PreparedFile> prepared;
-  if (slot->prepare == prepare) prepared = std::move(slot->prepared);
-  Release(*slot);
   changed_.notify_all();
-  return prepared;
+  if (!import) import = importer.Start(file);
+  return import;
 }
 
 }  // namespace pelotran

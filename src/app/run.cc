@@ -24,11 +24,11 @@ Status RunArchive(FileSystem& fs, std::string_view mask, const std::string& data
   PELOTRAN_RETURN_IF_ERROR(measurement_files.TakeFiles(&files, &file_notices));
 
   std::vector<std::string> import_notices;
-  ImportContext context(merger, measurement_files, screen, import_notices, &measurement_files);
+  ImportContext context(merger, fs, screen, import_notices);
   for (const FoundFile& file : files) {
     const DispatchRow* row = ChooseImporter(file);
     if (!row) continue;
-    PELOTRAN_RETURN_IF_ERROR(row->import(file, context));
+    PELOTRAN_RETURN_IF_ERROR(measurement_files.Take(file, row->importer)->Merge(context));
     PELOTRAN_RETURN_IF_ERROR(context.screen_status());
   }
   PELOTRAN_RETURN_IF_ERROR(screen.Write("\n"));

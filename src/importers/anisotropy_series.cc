@@ -35,14 +35,15 @@ Status ReadAnisotropySample(const FoundFile& file, TextReader& reader, double un
   return Status::Ok();
 }
 
-}  // namespace
-
-std::unique_ptr<PreparedFile> PrepareAnisotropySeries(const FoundFile& file, std::string contents) {
+PreparedSusceptibilityFile PrepareAnisotropySeries(const FoundFile& file, std::string contents) {
   return PrepareSeries(file, contents, Substring(file.name, 4, 2), ReadAnisotropySample);
 }
 
-Status ImportAnisotropySeries(const FoundFile& file, ImportContext& context) {
-  return ImportSusceptibilityFile(file, context, PrepareAnisotropySeries);
+}  // namespace
+
+const Importer& AnisotropySeriesImporter() {
+  static const ImporterOf<SusceptibilityFormat<PrepareAnisotropySeries>> importer;
+  return importer;
 }
 
 }  // namespace pelotran

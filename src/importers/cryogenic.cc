@@ -100,13 +100,9 @@ Status ReadCryogenicFile(const FoundFile& file, std::string_view bytes, SampleRe
 
 }  // namespace
 
-std::unique_ptr<PreparedFile> PrepareCryogenicFile(const FoundFile& file, std::string contents) {
-  return PrepareReading<ReadCryogenicFile>(file, std::move(contents));
-}
-
-Status ImportCryogenicFile(const FoundFile& file, ImportContext& context) {
-  return MergeOneSampleFile(file, context, CryogenicKey(file), ReadCryogenicFile,
-                            PrepareCryogenicFile);
+const Importer& CryogenicImporter() {
+  static const ImporterOf<OneSampleFormat<ReadCryogenicFile, CryogenicKey>> importer;
+  return importer;
 }
 
 }  // namespace pelotran

@@ -144,7 +144,7 @@ struct DigicoSample {
   std::optional<std::vector<std::string>> lav_lines;
 };
 
-struct PreparedDigicoFile : PreparedFile {
+struct PreparedDigicoFile {
   std::vector<DigicoSample> samples;
   Status end;  ///< the error the file ends with after its samples, if any
 };
@@ -225,42 +225,52 @@ Status ReadDigicoSamples(const FoundFile& file, std::string_view bytes,
   return Status::Ok();
 }
 
+struct DigicoFormat {
+  using Prepared = PreparedDigicoFile;
+
+  static Prepared Prepare(const FoundFile& file, std::string bytes) {
+    Prepared prepared;
+    prepared.end = ReadDigicoSamples(file, bytes, &prepared.samples);
+    return prepared;
+  }
+
+  static Status Merge(const FoundFile& file, Preparation<Prepared>& preparation,
+                      ImportContext& context) {
+    context.Print("\n" + file.name + ", contendo:\t\t");
+    const Prepared* prepared = nullptr;
+    PELOTRAN_RETURN_IF_ERROR(preparation.Get(&prepared));
+    const Status read_error = Status::Error(kErrRead, file.path());
+    const Status bad_number = Status::Error(kErrBadNumber, file.path());
+
+    for (const DigicoSample& sample : prepared->samples) {
+      PassRequest request;
+      request.key = sample.key;
+      request.placeholder_field = 6;
+      request.rule = TargetRule::kA;
+      request.source = sample.name + " em " + file.name;
+
+      auto action = [&](const MergeTarget& target, MergeResult* result) -> Status {
+        context.Print(sample.name + "\t");
+        if (!sample.steps_complete) return read_error;
+        if (!sample.instrument_text || !sample.lav_lines) return bad_number;
+        result->sample_line = SpliceField6(target.line, target.field6, *sample.instrument_text);
+        result->measurement_lines = *sample.lav_lines;
+        return Status::Ok();
+      };
+      int merged = 0;
+      PELOTRAN_RETURN_IF_ERROR(context.merger().RunPass(request, action, &merged));
+      if (!sample.steps_complete) return read_error;
+      if (merged == 0) context.NothingMerged(request.source);
+    }
+    return prepared->end;
+  }
+};
+
 }  // namespace
 
-std::unique_ptr<PreparedFile> PrepareDigicoFile(const FoundFile& file, std::string contents) {
-  auto prepared = std::make_unique<PreparedDigicoFile>();
-  prepared->end = ReadDigicoSamples(file, contents, &prepared->samples);
-  return prepared;
-}
-
-Status ImportDigicoFile(const FoundFile& file, ImportContext& context) {
-  context.Print("\n" + file.name + ", contendo:\t\t");
-  std::unique_ptr<PreparedDigicoFile> prepared;
-  PELOTRAN_RETURN_IF_ERROR(context.Prepare(file, PrepareDigicoFile, &prepared));
-  const Status read_error = Status::Error(kErrRead, file.path());
-  const Status bad_number = Status::Error(kErrBadNumber, file.path());
-
-  for (const DigicoSample& sample : prepared->samples) {
-    PassRequest request;
-    request.key = sample.key;
-    request.placeholder_field = 6;
-    request.rule = TargetRule::kA;
-    request.source = sample.name + " em " + file.name;
-
-    auto action = [&](const MergeTarget& target, MergeResult* result) -> Status {
-      context.Print(sample.name + "\t");
-      if (!sample.steps_complete) return read_error;
-      if (!sample.instrument_text || !sample.lav_lines) return bad_number;
-      result->sample_line = SpliceField6(target.line, target.field6, *sample.instrument_text);
-      result->measurement_lines = *sample.lav_lines;
-      return Status::Ok();
-    };
-    int merged = 0;
-    PELOTRAN_RETURN_IF_ERROR(context.merger().RunPass(request, action, &merged));
-    if (!sample.steps_complete) return read_error;
-    if (merged == 0) context.NothingMerged(request.source);
-  }
-  return prepared->end;
+const Importer& DigicoImporter() {
+  static const ImporterOf<DigicoFormat> importer;
+  return importer;
 }
 
 }  // namespace pelotran

@@ -37,12 +37,9 @@ Status ReadDimListing(const FoundFile& file, std::string_view contents, listing:
 
 }  // namespace
 
-Status ImportDimListing(const FoundFile& file, ImportContext& context) {
-  return listing::ImportListing<ReadDimListing>(file, context, PrepareDimListing);
-}
-
-std::unique_ptr<PreparedFile> PrepareDimListing(const FoundFile& file, std::string contents) {
-  return listing::PrepareListing<ReadDimListing>(file, std::move(contents));
+const Importer& DimImporter() {
+  static const ImporterOf<listing::ListingFormat<ReadDimListing>> importer;
+  return importer;
 }
 
 }  // namespace pelotran

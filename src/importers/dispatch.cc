@@ -40,35 +40,23 @@ FoundFile MakeFoundFile(std::string directory, std::string name) {
 
 const std::vector<DispatchRow>& DispatchTable() {
   static const std::vector<DispatchRow> table = {
-      {"ImportSpinnerFile", IsSpinner, ImportSpinnerFile, PrepareSpinnerFile},
-      {"ImportPrnListing", IsPrn, ImportPrnListing, PreparePrnListing},
-      {"ImportDimListing", IsDim, ImportDimListing, PrepareDimListing},
-      {"ImportCryogenicFile", IsCryogenic, ImportCryogenicFile, PrepareCryogenicFile},
-      {"ImportDigicoFile", IsDigico, ImportDigicoFile, PrepareDigicoFile},
-      {"ImportMinisepFile", IsMinisep, ImportMinisepFile, PrepareMinisepFile},
-      {"ImportSusceptibilitySeries", IsSusceptibilitySeries, ImportSusceptibilitySeries,
-       PrepareSusceptibilitySeries},
-      {"ImportAnisotropySeries", IsAnisotropySeries, ImportAnisotropySeries,
-       PrepareAnisotropySeries},
+      {"SpinnerImporter", IsSpinner, SpinnerImporter()},
+      {"PrnImporter", IsPrn, PrnImporter()},
+      {"DimImporter", IsDim, DimImporter()},
+      {"CryogenicImporter", IsCryogenic, CryogenicImporter()},
+      {"DigicoImporter", IsDigico, DigicoImporter()},
+      {"MinisepImporter", IsMinisep, MinisepImporter()},
+      {"SusceptibilitySeriesImporter", IsSusceptibilitySeries, SusceptibilitySeriesImporter()},
+      {"AnisotropySeriesImporter", IsAnisotropySeries, AnisotropySeriesImporter()},
   };
   return table;
 }
 
 const DispatchRow* ChooseImporter(const FoundFile& file) {
   for (const DispatchRow& row : DispatchTable()) {
-    if (row.matches(file)) return &row;
+    if (row.takes(file)) return &row;
   }
   return nullptr;
-}
-
-Status ImportContext::TakeOrPrepare(const FoundFile& file, Preparer prepare,
-                                    std::unique_ptr<PreparedFile>* out) {
-  if (prepared_) *out = prepared_->TakePrepared(file, prepare);
-  if (*out) return Status::Ok();
-  std::string contents;
-  PELOTRAN_RETURN_IF_ERROR(fs_.ReadFile(file.path(), &contents));
-  *out = prepare(file, std::move(contents));
-  return Status::Ok();
 }
 
 void ImportContext::Print(std::string_view text) {

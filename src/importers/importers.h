@@ -1,8 +1,21 @@
 #pragma once
 
+// The importers of the eight instrument formats and the table that chooses
+// one for each found file.
+//
+// Every importer is one object of two steps:
+//   prepare  makes what the file says (decoded values, the formatted texts
+//            and result lines) from nothing but the file's bytes;
+//   merge    runs the file's merge passes against the data file, writes the
+//            screen and gives the notices, using what prepare made.
+// The run decides when prepare runs (ahead, on another thread, or at the
+// moment merge first asks for it); an importer cannot tell the difference.
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "datafile/merge.h"
@@ -24,48 +37,16 @@ struct FoundFile {
 /// Splits a found name into base name and extension.
 FoundFile MakeFoundFile(std::string directory, std::string name);
 
-/// What an importer makes of a file's bytes before it merges anything: the
-/// decoding and formatting that needs neither the data file nor the screen,
-/// so that it can be done on another thread while earlier files are merged.
-/// An error found on the way is kept in it and reported where the importer
-/// would have met it.
-class PreparedFile {
- public:
-  virtual ~PreparedFile() = default;
-};
-
-/// Prepares a file from its bytes. It uses nothing but its arguments.
-using Preparer = std::unique_ptr<PreparedFile> (*)(const FoundFile& file, std::string contents);
-
-/// Files prepared ahead of their importers.
-class PreparedFiles {
- public:
-  virtual ~PreparedFiles() = default;
-  /// What `prepare` made of `file`, handed over once; null when the file was
-  /// not prepared so (the importer then reads and prepares it itself).
-  virtual std::unique_ptr<PreparedFile> TakePrepared(const FoundFile& file, Preparer prepare) = 0;
-};
-
-/// What an importer works with: the working copy of the data file, the
-/// measurement files, the screen and the notices shown after the run.
+/// What an importer's merge works with: the working copy of the data file,
+/// the measurement files, the screen and the notices shown after the run.
 class ImportContext {
  public:
   ImportContext(Merger& merger, FileSystem& fs, OutputStream& screen,
-                std::vector<std::string>& notices, PreparedFiles* prepared = nullptr)
-      : merger_(merger), fs_(fs), screen_(screen), notices_(notices), prepared_(prepared) {}
+                std::vector<std::string>& notices)
+      : merger_(merger), fs_(fs), screen_(screen), notices_(notices) {}
 
   Merger& merger() { return merger_; }
   FileSystem& fs() { return fs_; }
-
-  /// `file` as `prepare` makes it: prepared ahead, or read and prepared now
-  /// (a failing read is the error). `Prepared` is the type `prepare` makes.
-  template <typename Prepared>
-  Status Prepare(const FoundFile& file, Preparer prepare, std::unique_ptr<Prepared>* out) {
-    std::unique_ptr<PreparedFile> made;
-    PELOTRAN_RETURN_IF_ERROR(TakeOrPrepare(file, prepare, &made));
-    out->reset(static_cast<Prepared*>(made.release()));
-    return Status::Ok();
-  }
 
   /// Writes progress to standard output. A failing write is kept and
   /// reported by screen_status(): the run checks it after every file.
@@ -80,25 +61,98 @@ class ImportContext {
   void Notice(std::string line) { notices_.push_back(std::move(line)); }
 
  private:
-  Status TakeOrPrepare(const FoundFile& file, Preparer prepare, std::unique_ptr<PreparedFile>* out);
-
   Merger& merger_;
   FileSystem& fs_;
   OutputStream& screen_;
   std::vector<std::string>& notices_;
-  PreparedFiles* prepared_;
   Status screen_status_;
 };
 
-using Importer = Status (*)(const FoundFile& file, ImportContext& context);
+/// What a file's merge gets of its preparation: made once, either before
+/// the merge or the first time the merge asks for it. Asking reads the file
+/// when nothing was made ahead, so a file that no sample line needs is never
+/// read and cannot fail the run; every later target gets the same result.
+template <typename Prepared>
+class Preparation {
+ public:
+  /// The preparation; a failing read of the file is the error.
+  virtual Status Get(const Prepared** out) = 0;
 
-/// One row of the dispatch table.
+ protected:
+  ~Preparation() = default;
+};
+
+/// One file's import by its format's importer, as the run drives it.
+class FileImport {
+ public:
+  virtual ~FileImport() = default;
+  /// Prepares the file from its bytes. Uses nothing else, so it may run on
+  /// another thread, before Merge; at most once.
+  virtual void Prepare(std::string bytes) = 0;
+  /// Runs the file's merge. Without Prepare, the file is read through the
+  /// context's file system and prepared when the merge first asks.
+  virtual Status Merge(ImportContext& context) = 0;
+};
+
+/// An instrument format's importer: starts the import of a file it takes.
+class Importer {
+ public:
+  virtual ~Importer() = default;
+  virtual std::unique_ptr<FileImport> Start(const FoundFile& file) const = 0;
+};
+
+/// The importer made of a format class `Format`, which gives
+///   using Prepared = ...;
+///   static Prepared Prepare(const FoundFile& file, std::string bytes);
+///   static Status Merge(const FoundFile& file, Preparation<Prepared>& prepared,
+///                       ImportContext& context);
+template <typename Format>
+class ImporterOf final : public Importer {
+ public:
+  using Prepared = typename Format::Prepared;
+
+  std::unique_ptr<FileImport> Start(const FoundFile& file) const override {
+    return std::make_unique<Import>(file);
+  }
+
+ private:
+  class Import final : public FileImport, private Preparation<Prepared> {
+   public:
+    explicit Import(FoundFile file) : file_(std::move(file)) {}
+
+    void Prepare(std::string bytes) override {
+      prepared_.emplace(Format::Prepare(file_, std::move(bytes)));
+    }
+
+    Status Merge(ImportContext& context) override {
+      context_ = &context;
+      Status status = Format::Merge(file_, *this, context);
+      context_ = nullptr;
+      return status;
+    }
+
+   private:
+    Status Get(const Prepared** out) override {
+      if (!prepared_) {
+        std::string bytes;
+        PELOTRAN_RETURN_IF_ERROR(context_->fs().ReadFile(file_.path(), &bytes));
+        Prepare(std::move(bytes));
+      }
+      *out = &*prepared_;
+      return Status::Ok();
+    }
+
+    const FoundFile file_;
+    std::optional<Prepared> prepared_;
+    ImportContext* context_ = nullptr;
+  };
+};
+
+/// One row of the dispatch table: the files it takes and their importer.
 struct DispatchRow {
-  const char* name;  ///< the importer's routine name, for messages and tests
-  bool (*matches)(const FoundFile& file);
-  Importer import;
-  /// How the importer prepares a file (see PreparedFile), or null.
-  Preparer prepare = nullptr;
+  const char* name;  ///< the format's name, for messages and tests
+  bool (*takes)(const FoundFile& file);
+  const Importer& importer;
 };
 
 /// The dispatch table in the order its rows are tried.
@@ -109,29 +163,20 @@ const std::vector<DispatchRow>& DispatchTable();
 const DispatchRow* ChooseImporter(const FoundFile& file);
 
 /// MOLSPIN (.sfm) and SCHONSTEDT (.sch) spinner magnetometer files.
-Status ImportSpinnerFile(const FoundFile& file, ImportContext& context);
-std::unique_ptr<PreparedFile> PrepareSpinnerFile(const FoundFile& file, std::string contents);
+const Importer& SpinnerImporter();
 /// Printer listings (.prn).
-Status ImportPrnListing(const FoundFile& file, ImportContext& context);
-std::unique_ptr<PreparedFile> PreparePrnListing(const FoundFile& file, std::string contents);
+const Importer& PrnImporter();
 /// Listings of the second kind (.dim).
-Status ImportDimListing(const FoundFile& file, ImportContext& context);
-std::unique_ptr<PreparedFile> PrepareDimListing(const FoundFile& file, std::string contents);
+const Importer& DimImporter();
 /// Cryogenic magnetometer files (no extension or one of one or two characters).
-Status ImportCryogenicFile(const FoundFile& file, ImportContext& context);
-std::unique_ptr<PreparedFile> PrepareCryogenicFile(const FoundFile& file, std::string contents);
+const Importer& CryogenicImporter();
 /// DIGICO magnetometer files (.rem).
-Status ImportDigicoFile(const FoundFile& file, ImportContext& context);
-std::unique_ptr<PreparedFile> PrepareDigicoFile(const FoundFile& file, std::string contents);
+const Importer& DigicoImporter();
 /// MINISEP susceptibility and anisotropy files (.sus).
-Status ImportMinisepFile(const FoundFile& file, ImportContext& context);
-std::unique_ptr<PreparedFile> PrepareMinisepFile(const FoundFile& file, std::string contents);
+const Importer& MinisepImporter();
 /// Susceptibility series (names beginning MS).
-Status ImportSusceptibilitySeries(const FoundFile& file, ImportContext& context);
-std::unique_ptr<PreparedFile> PrepareSusceptibilitySeries(const FoundFile& file,
-                                                          std::string contents);
+const Importer& SusceptibilitySeriesImporter();
 /// Anisotropy series (names beginning AMS).
-Status ImportAnisotropySeries(const FoundFile& file, ImportContext& context);
-std::unique_ptr<PreparedFile> PrepareAnisotropySeries(const FoundFile& file, std::string contents);
+const Importer& AnisotropySeriesImporter();
 
 }  // namespace pelotran

@@ -56,21 +56,12 @@ Status ReadListingAs(const FoundFile& file, std::string_view contents, SampleRea
   return ReadListing(file, contents, read, reading);
 }
 
-/// Runs the file's one merge pass. At every target line: the found name, a
-/// blank and a tab on the screen; the listing read; the sample line rebuilt
-/// with NAME",first,second in field 6 and the "LAV" lines under it. A file
-/// whose sample is not found is never read and gets the notice that it
-/// merged nothing. `prepare` is the importer's preparer (PrepareListing).
+/// The format class of a listing read by `read`: one merge pass per file. At
+/// every target line: the found name, a blank and a tab on the screen; the
+/// sample line rebuilt with NAME",first,second in field 6 and the "LAV" lines
+/// under it. A file whose sample is not found is never read and gets the
+/// notice that it merged nothing.
 template <ListingReader read>
-Status ImportListing(const FoundFile& file, ImportContext& context, Preparer prepare) {
-  return MergeOneSampleFile(file, context, DecodeSampleName(file.base), ReadListingAs<read>,
-                            prepare);
-}
-
-/// The preparer of such a listing.
-template <ListingReader read>
-std::unique_ptr<PreparedFile> PrepareListing(const FoundFile& file, std::string contents) {
-  return PrepareReading<ReadListingAs<read>>(file, std::move(contents));
-}
+using ListingFormat = OneSampleFormat<ReadListingAs<read>, KeyFromBaseName>;
 
 }  // namespace pelotran::listing

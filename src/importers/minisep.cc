@@ -46,10 +46,8 @@ bool Single(double x, double* out) {
   return true;
 }
 
-}  // namespace
-
-std::unique_ptr<PreparedFile> PrepareMinisepFile(const FoundFile& file, std::string contents) {
-  auto prepared = std::make_unique<PreparedSusceptibilityFile>();
+PreparedSusceptibilityFile PrepareMinisepFile(const FoundFile& file, std::string contents) {
+  PreparedSusceptibilityFile prepared;
   TextReader reader(contents);
   reader.SkipLine();  // the header line says nothing the program uses
   while (!reader.AtEnd()) {
@@ -87,19 +85,22 @@ std::unique_ptr<PreparedFile> PrepareMinisepFile(const FoundFile& file, std::str
       // Any other kind (mixed case, an empty line) merges nothing. Like a
       // record whose sample is not found, a record that names a sample is
       // reported, since its result is not archived.
-      if (!name.empty()) prepared->items.push_back({name + " em " + file.name, {}});
+      if (!name.empty()) prepared.items.push_back({name + " em " + file.name, {}});
       continue;
     }
     merge.key = DecodeSampleName(name);
     merge.report_nothing_merged = !name.empty();
     merge.sample_name = name;
-    prepared->items.push_back({std::string(), std::move(merge)});
+    prepared.items.push_back({std::string(), std::move(merge)});
   }
   return prepared;
 }
 
-Status ImportMinisepFile(const FoundFile& file, ImportContext& context) {
-  return ImportSusceptibilityFile(file, context, PrepareMinisepFile);
+}  // namespace
+
+const Importer& MinisepImporter() {
+  static const ImporterOf<SusceptibilityFormat<PrepareMinisepFile>> importer;
+  return importer;
 }
 
 }  // namespace pelotran

@@ -5,30 +5,21 @@
 
 namespace pelotran {
 
-Status MergeOneSampleFile(const FoundFile& file, ImportContext& context, const SampleKey& key,
-                          SampleReader read, Preparer prepare) {
+Status MergeOneSampleFile(const FoundFile& file, Preparation<PreparedReading>& prepared,
+                          ImportContext& context, const SampleKey& key) {
   PassRequest request;
   request.key = key;
   request.placeholder_field = 6;
   request.rule = TargetRule::kA;
   request.source = file.name;
-  bool first = true;
   auto action = [&](const MergeTarget& target, MergeResult* result) -> Status {
     context.Print(file.name + " \t");
-    SampleReading reading;
-    if (first) {
-      first = false;
-      std::unique_ptr<PreparedReading> prepared;
-      PELOTRAN_RETURN_IF_ERROR(context.Prepare(file, prepare, &prepared));
-      PELOTRAN_RETURN_IF_ERROR(prepared->status);
-      reading = std::move(prepared->reading);
-    } else {
-      std::string contents;
-      PELOTRAN_RETURN_IF_ERROR(context.fs().ReadFile(file.path(), &contents));
-      PELOTRAN_RETURN_IF_ERROR(read(file, contents, &reading));
-    }
-    result->sample_line = SpliceField6(target.line, target.field6, reading.instrument_text);
-    result->measurement_lines = std::move(reading.lav_lines);
+    const PreparedReading* reading = nullptr;
+    PELOTRAN_RETURN_IF_ERROR(prepared.Get(&reading));
+    PELOTRAN_RETURN_IF_ERROR(reading->status);
+    result->sample_line =
+        SpliceField6(target.line, target.field6, reading->reading.instrument_text);
+    result->measurement_lines = reading->reading.lav_lines;
     return Status::Ok();
   };
   int merged = 0;
@@ -36,5 +27,7 @@ Status MergeOneSampleFile(const FoundFile& file, ImportContext& context, const S
   if (merged == 0) context.NothingMerged(file.name);
   return Status::Ok();
 }
+
+SampleKey KeyFromBaseName(const FoundFile& file) { return DecodeSampleName(file.base); }
 
 }  // namespace pelotran

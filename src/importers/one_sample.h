@@ -2,10 +2,9 @@
 
 // The frame shared by the magnetometer files that hold one sample each
 // (spinner files, .prn and .dim listings, cryogenic files): the sample is
-// named by the file's name, and the file is read at every sample line it
-// fills in.
+// named by the file's name, and what the file says fills in every sample
+// line of that name still waiting for it.
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +14,17 @@
 
 namespace pelotran {
 
-/// What one reading of such a file gives a waiting sample line.
+/// What such a file gives a waiting sample line.
 struct SampleReading {
   std::string instrument_text;         ///< NAME",v1,v2 for field 6 and the two values after it
   std::vector<std::string> lav_lines;  ///< one "LAV" line per step, in file order
+};
+
+/// A file of this frame as prepared: its reading, or the error that reading
+/// its bytes gave (it stops the run at the file's first target line).
+struct PreparedReading {
+  Status status;
+  SampleReading reading;
 };
 
 /// Reads the file's whole contents into a reading, or fails with the error
@@ -26,29 +32,34 @@ struct SampleReading {
 using SampleReader = Status (*)(const FoundFile& file, std::string_view contents,
                                 SampleReading* reading);
 
-/// A file read into its reading ahead of the merge, or the error that
-/// reading it gave.
-struct PreparedReading : PreparedFile {
-  Status status;
-  SampleReading reading;
+/// Runs the file's one merge pass for `key`. At every target line: the found
+/// name, a blank and a tab on the screen; then the file's reading (the file
+/// is read at the first target line, so a file whose sample is not found is
+/// never read; a file read with an error stops the run there); the sample
+/// line rebuilt with the instrument text in field 6 and the "LAV" lines under
+/// it. A file that fills no sample line gets the notice that it merged
+/// nothing.
+Status MergeOneSampleFile(const FoundFile& file, Preparation<PreparedReading>& prepared,
+                          ImportContext& context, const SampleKey& key);
+
+/// The format class (see ImporterOf) of a one-sample format: `read` makes
+/// the reading, `key_of` names the sample from the file's name.
+template <SampleReader read, SampleKey (*key_of)(const FoundFile&)>
+struct OneSampleFormat {
+  using Prepared = PreparedReading;
+  static Prepared Prepare(const FoundFile& file, std::string bytes) {
+    Prepared prepared;
+    prepared.status = read(file, bytes, &prepared.reading);
+    return prepared;
+  }
+  static Status Merge(const FoundFile& file, Preparation<Prepared>& prepared,
+                      ImportContext& context) {
+    return MergeOneSampleFile(file, prepared, context, key_of(file));
+  }
 };
 
-/// The preparer of a file of this frame: `read` run on its bytes.
-template <SampleReader read>
-std::unique_ptr<PreparedFile> PrepareReading(const FoundFile& file, std::string contents) {
-  auto prepared = std::make_unique<PreparedReading>();
-  prepared->status = read(file, contents, &prepared->reading);
-  return prepared;
-}
-
-/// Runs the file's one merge pass for `key`. At every target line: the found
-/// name, a blank and a tab on the screen; the file read (so two sample lines
-/// with the same name each get the whole series; the first target may get
-/// the reading prepared ahead); the sample line rebuilt with the instrument
-/// text in field 6 and the "LAV" lines under it. A file whose sample is not
-/// found is never read by the importer and gets the notice that it merged
-/// nothing. `prepare` is the importer's preparer, which runs `read`.
-Status MergeOneSampleFile(const FoundFile& file, ImportContext& context, const SampleKey& key,
-                          SampleReader read, Preparer prepare);
+/// The sample of a file named after it, in the laboratory's sample-name form
+/// (PA12-3B.SFM is sample 3B of block 12 of collection PA).
+SampleKey KeyFromBaseName(const FoundFile& file);
 
 }  // namespace pelotran

@@ -33,12 +33,9 @@ Status ReadPrnListing(const FoundFile& file, std::string_view contents, listing:
 
 }  // namespace
 
-Status ImportPrnListing(const FoundFile& file, ImportContext& context) {
-  return listing::ImportListing<ReadPrnListing>(file, context, PreparePrnListing);
-}
-
-std::unique_ptr<PreparedFile> PreparePrnListing(const FoundFile& file, std::string contents) {
-  return listing::PrepareListing<ReadPrnListing>(file, std::move(contents));
+const Importer& PrnImporter() {
+  static const ImporterOf<listing::ListingFormat<ReadPrnListing>> importer;
+  return importer;
 }
 
 }  // namespace pelotran

@@ -221,13 +221,9 @@ Status ReadSpinnerFile(const FoundFile& file, std::string_view view, SampleReadi
 
 }  // namespace
 
-std::unique_ptr<PreparedFile> PrepareSpinnerFile(const FoundFile& file, std::string contents) {
-  return PrepareReading<ReadSpinnerFile>(file, std::move(contents));
-}
-
-Status ImportSpinnerFile(const FoundFile& file, ImportContext& context) {
-  return MergeOneSampleFile(file, context, DecodeSampleName(file.base), ReadSpinnerFile,
-                            PrepareSpinnerFile);
+const Importer& SpinnerImporter() {
+  static const ImporterOf<OneSampleFormat<ReadSpinnerFile, KeyFromBaseName>> importer;
+  return importer;
 }
 
 }  // namespace pelotran

@@ -256,17 +256,17 @@ SeriesSample MakeSeriesSample(std::string_view collection, std::int32_t block,
 
 }  // namespace
 
-std::unique_ptr<PreparedFile> PrepareSeries(const FoundFile& file, std::string_view contents,
-                                            std::string_view collection,
-                                            SeriesSampleReader read_sample) {
-  auto prepared = std::make_unique<PreparedSusceptibilityFile>();
-  prepared->end = [&]() -> Status {
+PreparedSusceptibilityFile PrepareSeries(const FoundFile& file, std::string_view contents,
+                                         std::string_view collection,
+                                         SeriesSampleReader read_sample) {
+  PreparedSusceptibilityFile prepared;
+  prepared.end = [&]() -> Status {
     TextReader reader(contents);
     SeriesHead head;
     PELOTRAN_RETURN_IF_ERROR(ReadSeriesHead(file, reader, &head));
     for (std::int32_t k = 1; k <= head.count; ++k) {
       if (NoNumberLeft(reader)) {
-        prepared->end_notice = SeriesEndsEarly(file, k, head.count);
+        prepared.end_notice = SeriesEndsEarly(file, k, head.count);
         break;
       }
       std::int32_t block = 0, number = 0;
@@ -278,31 +278,28 @@ std::unique_ptr<PreparedFile> PrepareSeries(const FoundFile& file, std::string_v
       merge.key = std::move(sample.key);
       merge.screen_entry = sample.sample_name + " \t";
       merge.sample_name = std::move(sample.sample_name);
-      prepared->items.push_back({std::string(), std::move(merge)});
+      prepared.items.push_back({std::string(), std::move(merge)});
     }
     return Status::Ok();
   }();
   return prepared;
 }
 
-Status MergePreparedSusceptibilityFile(const FoundFile& file, ImportContext& context,
-                                       const PreparedSusceptibilityFile& prepared) {
-  for (const PreparedSusceptibilityFile::Item& item : prepared.items) {
+Status MergeSusceptibilityFile(const FoundFile& file,
+                               Preparation<PreparedSusceptibilityFile>& preparation,
+                               ImportContext& context) {
+  context.Print(ManySamplesHeading(file.name));
+  const PreparedSusceptibilityFile* prepared = nullptr;
+  PELOTRAN_RETURN_IF_ERROR(preparation.Get(&prepared));
+  for (const PreparedSusceptibilityFile::Item& item : prepared->items) {
     if (!item.unmerged.empty()) {
       context.NothingMerged(item.unmerged);
       continue;
     }
     PELOTRAN_RETURN_IF_ERROR(MergeSusceptibility(file, context, item.merge));
   }
-  if (!prepared.end_notice.empty()) context.Notice(prepared.end_notice);
-  return prepared.end;
-}
-
-Status ImportSusceptibilityFile(const FoundFile& file, ImportContext& context, Preparer prepare) {
-  context.Print(ManySamplesHeading(file.name));
-  std::unique_ptr<PreparedSusceptibilityFile> prepared;
-  PELOTRAN_RETURN_IF_ERROR(context.Prepare(file, prepare, &prepared));
-  return MergePreparedSusceptibilityFile(file, context, *prepared);
+  if (!prepared->end_notice.empty()) context.Notice(prepared->end_notice);
+  return prepared->end;
 }
 
 }  // namespace pelotran

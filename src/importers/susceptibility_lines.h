@@ -128,7 +128,7 @@ Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
 
 /// A susceptibility file (MINISEP file or series) as read ahead of its
 /// merge: its measurements in file order, then how the file ends.
-struct PreparedSusceptibilityFile : PreparedFile {
+struct PreparedSusceptibilityFile {
   struct Item {
     /// A record that merges nothing and names this sample (the notice that
     /// it merged nothing); empty for a measurement.
@@ -141,11 +141,6 @@ struct PreparedSusceptibilityFile : PreparedFile {
   /// The error met after the last measurement, if any: the run stops there.
   Status end;
 };
-
-/// Merges a prepared susceptibility file: every measurement's pass in order,
-/// then the end notice and the error the file ended with.
-Status MergePreparedSusceptibilityFile(const FoundFile& file, ImportContext& context,
-                                       const PreparedSusceptibilityFile& prepared);
 
 /// Reads one value of a series file: the token, then the rest of its line is
 /// skipped. At the end of the text the value is 0. A bad token is error 106.
@@ -163,12 +158,28 @@ using SeriesSampleReader = Status (*)(const FoundFile& file, TextReader& reader,
 /// `read_sample`, and its merge. The sample name is the collection, the
 /// block, "-" and the sample code, cut to 8. A file that ends before its
 /// count gets one notice and the samples it does not hold are not merged.
-std::unique_ptr<PreparedFile> PrepareSeries(const FoundFile& file, std::string_view contents,
-                                            std::string_view collection,
-                                            SeriesSampleReader read_sample);
+PreparedSusceptibilityFile PrepareSeries(const FoundFile& file, std::string_view contents,
+                                         std::string_view collection,
+                                         SeriesSampleReader read_sample);
 
-/// Imports a susceptibility file: the heading on the screen, the file
-/// prepared by `prepare`, and its merges.
-Status ImportSusceptibilityFile(const FoundFile& file, ImportContext& context, Preparer prepare);
+/// The merge of a susceptibility file: the heading on the screen, then the
+/// file's preparation, every measurement's pass in order, the end notice and
+/// the error the file ended with.
+Status MergeSusceptibilityFile(const FoundFile& file,
+                               Preparation<PreparedSusceptibilityFile>& preparation,
+                               ImportContext& context);
+
+/// The format class of a susceptibility file made by `prepare`.
+template <PreparedSusceptibilityFile (*prepare)(const FoundFile&, std::string)>
+struct SusceptibilityFormat {
+  using Prepared = PreparedSusceptibilityFile;
+  static Prepared Prepare(const FoundFile& file, std::string bytes) {
+    return prepare(file, std::move(bytes));
+  }
+  static Status Merge(const FoundFile& file, Preparation<Prepared>& preparation,
+                      ImportContext& context) {
+    return MergeSusceptibilityFile(file, preparation, context);
+  }
+};
 
 }  // namespace pelotran

@@ -28,15 +28,16 @@ Status ReadSusceptibilitySample(const FoundFile& file, TextReader& reader, doubl
   return Status::Ok();
 }
 
-}  // namespace
-
-std::unique_ptr<PreparedFile> PrepareSusceptibilitySeries(const FoundFile& file,
-                                                          std::string contents) {
+PreparedSusceptibilityFile PrepareSusceptibilitySeries(const FoundFile& file,
+                                                       std::string contents) {
   return PrepareSeries(file, contents, Substring(file.name, 3, 2), ReadSusceptibilitySample);
 }
 
-Status ImportSusceptibilitySeries(const FoundFile& file, ImportContext& context) {
-  return ImportSusceptibilityFile(file, context, PrepareSusceptibilitySeries);
+}  // namespace
+
+const Importer& SusceptibilitySeriesImporter() {
+  static const ImporterOf<SusceptibilityFormat<PrepareSusceptibilitySeries>> importer;
+  return importer;
 }
 
 }  // namespace pelotran

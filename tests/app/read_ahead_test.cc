@@ -13,7 +13,7 @@
 
 #include "app/file_search.h"
 #include "datafile/merge.h"
-#include "importers/one_sample.h"
+#include "importers/importers.h"
 #include "platform/output.h"
 
 namespace pelotran {
@@ -93,8 +93,8 @@ class SharedFiles : public FileSystem {
 // Five spinner files (too short to hold a head: each reads as error 100),
 // a file no importer takes and a name too long for 8.3.
 std::map<std::string, std::string> Session() {
-  return {{"med/S1.SFM", "one"},           {"med/S2.SFM", "two"},  {"med/S3.SFM", "three"},
-          {"med/S4.SFM", "four"},          {"med/S5.SFM", "five"}, {"med/NOTAS.TXT", "notes"},
+  return {{"med/AB1-1.SFM", "one"},        {"med/AB1-2.SFM", "two"},  {"med/AB1-3.SFM", "three"},
+          {"med/AB1-4.SFM", "four"},       {"med/AB1-5.SFM", "five"}, {"med/NOTAS.TXT", "notes"},
           {"med/LONGNAME1.SFM", "skipped"}};
 }
 
@@ -111,18 +111,22 @@ std::vector<FoundFile> Listed(ReadAhead& ahead) {
   return files;
 }
 
-// What an importer gets for `file` through its context: the file prepared
-// ahead, or read and prepared then.
-Status PrepareThrough(ReadAhead& ahead, const FoundFile& file,
-                      std::unique_ptr<PreparedReading>* out) {
-  Merger merger("", "dados");
+FoundFile Found(const std::string& name) { return MakeFoundFile("med/", name); }
+
+// Runs the merge of an import taken from the read-ahead against a data file
+// that waits for the sample of every file of the session: the files are too
+// short for a spinner head, so a merge that reads its file stops with error
+// 100, and one that cannot read it with the read's error.
+Status MergeTaken(FileSystem& fs, std::unique_ptr<FileImport> import) {
+  std::string data = "col AB\r\nblo 1\r\n";
+  for (int k = 1; k <= 5; ++k) data += "amo " + std::to_string(k) + " 0 0 \"xxx\" \"xxx\",0,0\r\n";
+  data += "amo 9 0 0 \"xxx\" \"xxx\",0,0\r\n";
+  Merger merger(data, "dados");
   StringOutput screen;
   std::vector<std::string> notices;
-  ImportContext context(merger, ahead, screen, notices, &ahead);
-  return context.Prepare(file, PrepareSpinnerFile, out);
+  ImportContext context(merger, fs, screen, notices);
+  return import->Merge(context);
 }
-
-FoundFile Found(const std::string& name) { return MakeFoundFile("med/", name); }
 
 TEST(ReadAheadTest, ListsLikeTheSearchAndPreparesEveryFileOnce) {
   SharedFiles fs(Session());
@@ -138,69 +142,59 @@ TEST(ReadAheadTest, ListsLikeTheSearchAndPreparesEveryFileOnce) {
   EXPECT_EQ(notices, expected_notices);
   for (const FoundFile& file : files) {
     if (file.extension != ".SFM") continue;
-    std::unique_ptr<PreparedFile> prepared = ahead.TakePrepared(file, PrepareSpinnerFile);
-    ASSERT_NE(prepared, nullptr) << file.path();
-    // Exactly what the importer's own preparing gives.
-    const auto* reading = static_cast<const PreparedReading*>(prepared.get());
-    const auto own = PrepareSpinnerFile(file, Session()[file.path()]);
-    EXPECT_EQ(reading->status.number(), static_cast<PreparedReading*>(own.get())->status.number());
-    EXPECT_EQ(reading->status.file(), file.path());
-    // Handed over once.
-    EXPECT_EQ(ahead.TakePrepared(file, PrepareSpinnerFile), nullptr);
+    // Prepared ahead: its merge meets the preparation's error without
+    // reading the file again.
+    const Status merged = MergeTaken(fs, ahead.Take(file, SpinnerImporter()));
+    EXPECT_EQ(merged.number(), kErrRead) << file.path();
+    EXPECT_EQ(merged.file(), file.path());
     EXPECT_EQ(fs.reads(file.path()), 1) << file.path();
   }
-  // A file no importer takes is not read ahead.
-  std::string contents;
-  ASSERT_TRUE(ahead.ReadFile("med/NOTAS.TXT", &contents).ok());
-  EXPECT_EQ(contents, "notes");
-  EXPECT_EQ(fs.reads("med/NOTAS.TXT"), 1);
+  // A file no importer takes is not read ahead, nor a name skipped.
+  EXPECT_EQ(fs.reads("med/NOTAS.TXT"), 0);
   EXPECT_EQ(fs.reads("med/LONGNAME1.SFM"), 0);
 }
 
-TEST(ReadAheadTest, AFileReadAgainOrPassedOverIsReadAfresh) {
+TEST(ReadAheadTest, AFilePassedOverOrTakenTwiceIsReadByItsMerge) {
   SharedFiles fs(Session());
-  ReadAhead ahead(fs, "med/*.*");
+  ReadAhead ahead(fs, "med/*.*", ReadAhead::kDefaultBudget, 1);
   Listed(ahead);
   // S3 first: S1 and S2 are passed over, as by importers that found no
   // sample line for them; what was made of them is not handed out later.
-  EXPECT_NE(ahead.TakePrepared(Found("S3.SFM"), PrepareSpinnerFile), nullptr);
-  EXPECT_EQ(ahead.TakePrepared(Found("S1.SFM"), PrepareSpinnerFile), nullptr);
-  // Read a second time, as for a second sample line of the same name.
-  std::string contents;
-  ASSERT_TRUE(ahead.ReadFile("med/S3.SFM", &contents).ok());
-  EXPECT_EQ(contents, "three");
-  EXPECT_EQ(fs.reads("med/S3.SFM"), 2);
-  // Asked for with another preparer, or only for its bytes: read afresh.
-  EXPECT_EQ(ahead.TakePrepared(Found("S4.SFM"), PrepareCryogenicFile), nullptr);
-  ASSERT_TRUE(ahead.ReadFile("med/S5.SFM", &contents).ok());
-  EXPECT_EQ(contents, "five");
-  // Files of no listing pass straight through, errors included.
-  EXPECT_EQ(ahead.ReadFile("med/OUTRO.SFM", &contents).number(), kErrFileNotFound);
+  EXPECT_EQ(MergeTaken(fs, ahead.Take(Found("AB1-3.SFM"), SpinnerImporter())).number(), kErrRead);
+  const int s3_reads = fs.reads("med/AB1-3.SFM");
+  EXPECT_EQ(s3_reads, 1);
+  const int s1_reads = fs.reads("med/AB1-1.SFM");
+  EXPECT_EQ(MergeTaken(fs, ahead.Take(Found("AB1-1.SFM"), SpinnerImporter())).number(), kErrRead);
+  EXPECT_EQ(fs.reads("med/AB1-1.SFM"), s1_reads + 1);
+  // Taken a second time, or with another importer than the table's: read
+  // afresh by the merge.
+  EXPECT_EQ(MergeTaken(fs, ahead.Take(Found("AB1-3.SFM"), SpinnerImporter())).number(), kErrRead);
+  EXPECT_EQ(fs.reads("med/AB1-3.SFM"), s3_reads + 1);
+  const Status cryogenic = MergeTaken(fs, ahead.Take(Found("AB1-4.SFM"), CryogenicImporter()));
+  EXPECT_EQ(cryogenic.number(), 0);  // no sample line of its name: not read
+  // Files of no listing are started afresh, errors included.
+  EXPECT_EQ(MergeTaken(fs, ahead.Take(Found("AB1-9.SFM"), SpinnerImporter())).number(),
+            kErrFileNotFound);
 }
 
 TEST(ReadAheadTest, AFailedReadingAheadIsReadAgainWhenAskedFor) {
   struct Case {
     int failures;  // how many reads of S2 fail
     int number;    // the error they give
-    bool read;     // whether the importer's own read succeeds
+    bool read;     // whether the merge's own read succeeds
   };
   for (const Case c : {Case{1, kErrRead, true}, Case{5, kErrAccessDenied, false}}) {
     SharedFiles fs(Session());
-    fs.FailReads("med/S2.SFM", c.failures, c.number);
+    fs.FailReads("med/AB1-2.SFM", c.failures, c.number);
     ReadAhead ahead(fs, "med/*.*");
     Listed(ahead);
-    std::unique_ptr<PreparedReading> prepared;
-    ASSERT_TRUE(PrepareThrough(ahead, Found("S1.SFM"), &prepared).ok());
-    const Status status = PrepareThrough(ahead, Found("S2.SFM"), &prepared);
-    EXPECT_EQ(status.ok(), c.read) << c.failures;
-    if (c.read) {
-      // Read and prepared by the importer: a file too short for its head.
-      EXPECT_EQ(prepared->status.number(), kErrRead);
-    } else {
-      EXPECT_EQ(status.number(), c.number);
-      EXPECT_EQ(status.file(), "med/S2.SFM");
-    }
-    EXPECT_EQ(fs.reads("med/S2.SFM"), 2) << c.failures;
+    EXPECT_EQ(MergeTaken(fs, ahead.Take(Found("AB1-1.SFM"), SpinnerImporter())).number(), kErrRead);
+    const Status status = MergeTaken(fs, ahead.Take(Found("AB1-2.SFM"), SpinnerImporter()));
+    // Read and prepared by the merge: a file too short for its head (100),
+    // or the read's own error.
+    EXPECT_EQ(status.number(), c.read ? kErrRead : c.number) << c.failures;
+    EXPECT_EQ(status.file(), "med/AB1-2.SFM");
+    EXPECT_EQ(fs.reads("med/AB1-2.SFM"), 2) << c.failures;
   }
 }
 
@@ -214,7 +208,7 @@ TEST(ReadAheadTest, HoldsNoMoreThanItsBudget) {
     const std::vector<FoundFile> files = Listed(ahead);
     ASSERT_EQ(files.size(), 5u);
     for (std::size_t k = 0; k < files.size(); ++k) {
-      EXPECT_NE(ahead.TakePrepared(files[k], PrepareSpinnerFile), nullptr);
+      EXPECT_NE(ahead.Take(files[k], SpinnerImporter()), nullptr);
       EXPECT_LE(fs.total_reads(), static_cast<int>(k + 1)) << threads;
     }
   }
@@ -230,13 +224,13 @@ TEST(ReadAheadTest, LargeFilesAreReadOneAtATime) {
   for (const Case c : {Case{1 << 20, true}, Case{10, false}}) {
     std::map<std::string, std::string> session;
     for (int k = 1; k <= 6; ++k)
-      session["med/S" + std::to_string(k) + ".SFM"] = std::string(c.size, 'x');
+      session["med/AB1-" + std::to_string(k) + ".SFM"] = std::string(c.size, 'x');
     SharedFiles fs(session);
     fs.SlowReads();
     ReadAhead ahead(fs, "med/*.SFM", 1 << 20, 4);
     const std::vector<FoundFile> files = Listed(ahead);
     for (const FoundFile& file : files) {
-      EXPECT_NE(ahead.TakePrepared(file, PrepareSpinnerFile), nullptr);
+      EXPECT_NE(ahead.Take(file, SpinnerImporter()), nullptr);
     }
     if (c.one_at_a_time) {
       EXPECT_EQ(fs.max_in_flight(), 1);

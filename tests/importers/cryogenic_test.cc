@@ -65,7 +65,7 @@ ImportRun Import(const std::string& contents, const std::string& data = DataFile
                  const std::string& name = "PA00012.3B") {
   MemoryFileSystem fs;
   fs.files["med/" + name] = contents;
-  return RunImporter(ImportCryogenicFile, "med/", name, data, fs);
+  return RunImporter(CryogenicImporter(), "med/", name, data, fs);
 }
 
 // A file with the example's heading and line 2 and the given step lines.
@@ -312,7 +312,7 @@ TEST(CryogenicTest, EveryTargetLineGetsTheFullSet) {
   EXPECT_EQ(run.data_file, CrLf({"col PA", "blo 12", merged, kExampleLav[0], kExampleLav[1],
                                  "\"LAV\" \"OLD\" 1,2 3", merged, kExampleLav[0], kExampleLav[1]}));
   EXPECT_EQ(run.screen, "PA00012.3B \tPA00012.3B \t");
-  EXPECT_EQ(run.reads[kPath], 2);  // read again for each target line
+  EXPECT_EQ(run.reads[kPath], 1);  // one reading serves every target line
 }
 
 TEST(CryogenicTest, SecondMergeChangesNothing) {
@@ -330,7 +330,7 @@ TEST(CryogenicTest, SecondMergeChangesNothing) {
 
 TEST(CryogenicTest, FileOfAnUnknownSampleIsNeverRead) {
   MemoryFileSystem fs;  // the file does not even exist
-  ImportRun run = RunImporter(ImportCryogenicFile, "med/", "PA00012.3D", DataFile(), fs);
+  ImportRun run = RunImporter(CryogenicImporter(), "med/", "PA00012.3D", DataFile(), fs);
   ASSERT_TRUE(run.status.ok());
   EXPECT_EQ(run.data_file, DataFile());
   EXPECT_EQ(run.screen, "");
@@ -341,13 +341,13 @@ TEST(CryogenicTest, FileOfAnUnknownSampleIsNeverRead) {
 
 TEST(CryogenicTest, UnreadableFileAtATargetStopsTheRun) {
   MemoryFileSystem fs;
-  ImportRun missing = RunImporter(ImportCryogenicFile, "med/", "PA00012.3B", DataFile(), fs);
+  ImportRun missing = RunImporter(CryogenicImporter(), "med/", "PA00012.3B", DataFile(), fs);
   EXPECT_EQ(missing.status.number(), 2);
   EXPECT_EQ(missing.status.file(), kPath);
   EXPECT_EQ(missing.data_file, DataFile());
 
   fs.errors[kPath] = Status::Error(kErrAccessDenied, kPath);
-  ImportRun denied = RunImporter(ImportCryogenicFile, "med/", "PA00012.3B", DataFile(), fs);
+  ImportRun denied = RunImporter(CryogenicImporter(), "med/", "PA00012.3B", DataFile(), fs);
   EXPECT_EQ(denied.status.number(), 5);
   EXPECT_EQ(denied.status.file(), kPath);
   EXPECT_EQ(denied.data_file, DataFile());

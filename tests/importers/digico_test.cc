@@ -120,7 +120,7 @@ std::vector<std::string> Merged(std::vector<std::string> lines, std::size_t numb
 ImportRun RunDigico(const std::string& file_bytes, const std::string& data = CrLf(DataLines())) {
   MemoryFileSystem fs;
   fs.files[kPath] = file_bytes;
-  return RunImporter(ImportDigicoFile, "med/", "LOTE.REM", data, fs);
+  return RunImporter(DigicoImporter(), "med/", "LOTE.REM", data, fs);
 }
 
 TEST(DigicoTest, WorkedExamplesOfSampleLineAndLavLine) {
@@ -360,7 +360,7 @@ TEST(DigicoTest, DamagedValuesOfSkippedRecordsAreNeverWrittenAndHarmless) {
 
 TEST(DigicoTest, MissingFileStopsWithItsError) {
   MemoryFileSystem fs;
-  ImportRun run = RunImporter(ImportDigicoFile, "med/", "LOTE.REM", CrLf(DataLines()), fs);
+  ImportRun run = RunImporter(DigicoImporter(), "med/", "LOTE.REM", CrLf(DataLines()), fs);
   EXPECT_EQ(run.status.number(), kErrFileNotFound);
   EXPECT_EQ(run.status.file(), kPath);
   EXPECT_EQ(run.data_file, CrLf(DataLines()));

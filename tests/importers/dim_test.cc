@@ -50,7 +50,7 @@ std::string Merged(const std::string& instrument, const std::vector<std::string>
 ImportRun Import(const std::string& listing) {
   MemoryFileSystem fs;
   fs.files[kPath] = listing;
-  return RunImporter(ImportDimListing, "med/", "PA12-3B.DIM", DataFile(), fs);
+  return RunImporter(DimImporter(), "med/", "PA12-3B.DIM", DataFile(), fs);
 }
 
 TEST(DimListingTest, WorkedExample) {
@@ -171,9 +171,9 @@ TEST(DimListingTest, SecondMergeNotFoundAndTwoTargets) {
     SCOPED_TRACE("second merge of the same file");
     MemoryFileSystem fs;
     fs.files[kPath] = listing;
-    ImportRun first = RunImporter(ImportDimListing, "med/", "PA12-3B.DIM", DataFile(), fs);
+    ImportRun first = RunImporter(DimImporter(), "med/", "PA12-3B.DIM", DataFile(), fs);
     ASSERT_TRUE(first.status.ok());
-    ImportRun second = RunImporter(ImportDimListing, "med/", "PA12-3B.DIM", first.data_file, fs);
+    ImportRun second = RunImporter(DimImporter(), "med/", "PA12-3B.DIM", first.data_file, fs);
     ASSERT_TRUE(second.status.ok());
     EXPECT_EQ(second.data_file, first.data_file);
     EXPECT_EQ(second.screen, "");
@@ -185,7 +185,7 @@ TEST(DimListingTest, SecondMergeNotFoundAndTwoTargets) {
   {
     SCOPED_TRACE("sample not found: the file is never read");
     MemoryFileSystem fs;
-    ImportRun run = RunImporter(ImportDimListing, "med/", "PA12-9Z.DIM", DataFile(), fs);
+    ImportRun run = RunImporter(DimImporter(), "med/", "PA12-9Z.DIM", DataFile(), fs);
     ASSERT_TRUE(run.status.ok());
     EXPECT_EQ(run.data_file, DataFile());
     EXPECT_TRUE(run.reads.empty());
@@ -197,13 +197,13 @@ TEST(DimListingTest, SecondMergeNotFoundAndTwoTargets) {
     const std::string merged = "amo 3B 12.5 33.0 \"xxx\" \"LAB1\",12.5,45.5 \"xxx\",0,0";
     MemoryFileSystem fs;
     fs.files[kPath] = listing;
-    ImportRun run = RunImporter(ImportDimListing, "med/", "PA12-3B.DIM",
+    ImportRun run = RunImporter(DimImporter(), "med/", "PA12-3B.DIM",
                                 CrLf({"col PA", "blo 12", sample, sample}), fs);
     ASSERT_TRUE(run.status.ok());
     EXPECT_EQ(run.data_file, CrLf({"col PA", "blo 12", merged, "\"LAV\" \"NRM\" 1,2 3", merged,
                                    "\"LAV\" \"NRM\" 1,2 3"}));
     EXPECT_EQ(run.screen, "PA12-3B.DIM \tPA12-3B.DIM \t");
-    EXPECT_EQ(run.reads[kPath], 2);
+    EXPECT_EQ(run.reads[kPath], 1);
   }
 }
 

@@ -18,38 +18,38 @@ TEST(DispatchTest, RowsInOrder) {
     const char* importer;
   };
   const Case cases[] = {
-      {"ab12-3a.sfm", "ImportSpinnerFile"},
-      {"AB12-3A.SFM", "ImportSpinnerFile"},
-      {"AB12-3A.sch", "ImportSpinnerFile"},
-      {"AB12-3A.SCH", "ImportSpinnerFile"},
+      {"ab12-3a.sfm", "SpinnerImporter"},
+      {"AB12-3A.SFM", "SpinnerImporter"},
+      {"AB12-3A.sch", "SpinnerImporter"},
+      {"AB12-3A.SCH", "SpinnerImporter"},
       {"AB12-3A.Sfm", "skipped"},  // mixed case is never recognised
-      {"AB12-3A.prn", "ImportPrnListing"},
-      {"AB12-3A.PRN", "ImportPrnListing"},
+      {"AB12-3A.prn", "PrnImporter"},
+      {"AB12-3A.PRN", "PrnImporter"},
       {"AB12-3A.Prn", "skipped"},
-      {"AB12-3A.dim", "ImportDimListing"},
-      {"AB12-3A.DIM", "ImportDimListing"},
-      {"AB12-3A", "ImportCryogenicFile"},   // no extension
-      {"AB12-3A.", "ImportCryogenicFile"},  // a bare dot
-      {"AB12-3A.1", "ImportCryogenicFile"},
-      {"AB12-3A.12", "ImportCryogenicFile"},
+      {"AB12-3A.dim", "DimImporter"},
+      {"AB12-3A.DIM", "DimImporter"},
+      {"AB12-3A", "CryogenicImporter"},   // no extension
+      {"AB12-3A.", "CryogenicImporter"},  // a bare dot
+      {"AB12-3A.1", "CryogenicImporter"},
+      {"AB12-3A.12", "CryogenicImporter"},
       {"AB12-3A.123", "skipped"},
-      {"LOTE.rem", "ImportDigicoFile"},
-      {"LOTE.REM", "ImportDigicoFile"},
-      {"LOTE.sus", "ImportMinisepFile"},
-      {"LOTE.SUS", "ImportMinisepFile"},
-      {"MS0001.TXT", "ImportSusceptibilitySeries"},
-      {"ms0001.txt", "ImportSusceptibilitySeries"},
+      {"LOTE.rem", "DigicoImporter"},
+      {"LOTE.REM", "DigicoImporter"},
+      {"LOTE.sus", "MinisepImporter"},
+      {"LOTE.SUS", "MinisepImporter"},
+      {"MS0001.TXT", "SusceptibilitySeriesImporter"},
+      {"ms0001.txt", "SusceptibilitySeriesImporter"},
       {"Ms0001.TXT", "skipped"},
-      {"AMS0001.DAT", "ImportAnisotropySeries"},
-      {"ams0001.dat", "ImportAnisotropySeries"},
+      {"AMS0001.DAT", "AnisotropySeriesImporter"},
+      {"ams0001.dat", "AnisotropySeriesImporter"},
       {"AmS0001.DAT", "skipped"},
       {"AMXY.003", "skipped"},
       // The extension rows come first.
-      {"MS0001.SUS", "ImportMinisepFile"},
-      {"MS0001", "ImportCryogenicFile"},
-      {"MSAB.01", "ImportCryogenicFile"},
-      {"MS0001.sfm", "ImportSpinnerFile"},
-      {"AMS01.REM", "ImportDigicoFile"},
+      {"MS0001.SUS", "MinisepImporter"},
+      {"MS0001", "CryogenicImporter"},
+      {"MSAB.01", "CryogenicImporter"},
+      {"MS0001.sfm", "SpinnerImporter"},
+      {"AMS01.REM", "DigicoImporter"},
   };
   for (const Case& c : cases) EXPECT_EQ(Chosen(c.name), c.importer) << c.name;
 }
@@ -66,8 +66,8 @@ TEST(DispatchTest, SplitsBaseNameAndExtensionAtTheFirstDot) {
 
 TEST(DispatchTest, TableHoldsAllEightImporters) {
   ASSERT_EQ(DispatchTable().size(), 8u);
-  EXPECT_STREQ(DispatchTable().front().name, "ImportSpinnerFile");
-  EXPECT_STREQ(DispatchTable().back().name, "ImportAnisotropySeries");
+  EXPECT_STREQ(DispatchTable().front().name, "SpinnerImporter");
+  EXPECT_STREQ(DispatchTable().back().name, "AnisotropySeriesImporter");
 }
 
 }  // namespace

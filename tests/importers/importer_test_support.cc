@@ -30,15 +30,15 @@ Status MemoryFileSystem::OpenDataFile(const std::string& path, std::unique_ptr<L
   return Status::Error(kErrAccessDenied, path, "not available in memory");
 }
 
-ImportRun RunImporter(Importer import, const std::string& directory, const std::string& name,
-                      const std::string& data_file, MemoryFileSystem& fs) {
+ImportRun RunImporter(const Importer& importer, const std::string& directory,
+                      const std::string& name, const std::string& data_file, MemoryFileSystem& fs) {
   Merger merger(data_file, "dados.txt");
   StringOutput screen;
   std::vector<std::string> import_notices;
   ImportContext context(merger, fs, screen, import_notices);
   fs.reads.clear();
   ImportRun run;
-  run.status = import(MakeFoundFile(directory, name), context);
+  run.status = importer.Start(MakeFoundFile(directory, name))->Merge(context);
   if (run.status.ok()) run.status = context.screen_status();
   StringOutput out;
   Status written = merger.WriteTo(out);

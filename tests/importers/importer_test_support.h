@@ -33,10 +33,11 @@ struct ImportRun {
   std::map<std::string, int> reads;  ///< reads per measurement-file path
 };
 
-/// Runs `import` on the found file `directory + name` against a data file
-/// `data_file` (as its bytes), with the measurement files of `fs`.
-ImportRun RunImporter(Importer import, const std::string& directory, const std::string& name,
-                      const std::string& data_file, MemoryFileSystem& fs);
+/// Runs `importer` on the found file `directory + name` against a data file
+/// `data_file` (as its bytes), with the measurement files of `fs`; the file
+/// is read when the importer's merge first asks for it.
+ImportRun RunImporter(const Importer& importer, const std::string& directory,
+                      const std::string& name, const std::string& data_file, MemoryFileSystem& fs);
 
 /// Little-endian byte builders for binary fixtures.
 using little_endian::PutChars;

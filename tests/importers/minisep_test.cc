@@ -34,7 +34,7 @@ ImportRun RunMinisep(const std::vector<std::string>& records, const std::string&
   std::vector<std::string> lines = {kHeader};
   lines.insert(lines.end(), records.begin(), records.end());
   fs.files["med/" + name] = CrLf(lines);
-  return RunImporter(ImportMinisepFile, "med/", name, data, fs);
+  return RunImporter(MinisepImporter(), "med/", name, data, fs);
 }
 
 TEST(MinisepTest, SusceptibilityThenAnisotropyFillBothFields) {
@@ -55,7 +55,7 @@ TEST(MinisepTest, ScreenLineOfTwoRecordsForOneSample) {
   MemoryFileSystem fs;
   fs.files["med/LOTE.SUS"] = CrLf({"cabecalho", "sus AB12-3A NRM 0.5", "ani AB12-3A AMS 1 1"});
   ImportRun r =
-      RunImporter(ImportMinisepFile, "med/", "LOTE.SUS",
+      RunImporter(MinisepImporter(), "med/", "LOTE.SUS",
                   CrLf({"col AB", "blo 12", "amo 3A 1 2 \"xxx\" \"xxx\",0,0 \"xxx\",0,0"}), fs);
   EXPECT_EQ(r.screen, "\nLOTE.SUS, contendo:\t\tAB12-3A(S)\tAB12-3A(A)\t");
 }
@@ -210,7 +210,7 @@ TEST(MinisepTest, HeaderOnlyAndEmptyFiles) {
     MemoryFileSystem fs;
     fs.files["med/LOTE.SUS"] = contents;
     const std::string data = Data({kWaiting});
-    ImportRun r = RunImporter(ImportMinisepFile, "med/", "LOTE.SUS", data, fs);
+    ImportRun r = RunImporter(MinisepImporter(), "med/", "LOTE.SUS", data, fs);
     ASSERT_TRUE(r.status.ok());
     EXPECT_EQ(r.data_file, data);
     EXPECT_EQ(r.screen, "\nLOTE.SUS, contendo:\t\t");
@@ -224,7 +224,7 @@ TEST(MinisepTest, RecordsCountByTheirFirst255CharactersAndAnyLineEnd) {
   record.resize(255, ' ');
   MemoryFileSystem fs;
   fs.files["med/LOTE.SUS"] = "MINISEP\n" + record + "0.5\r" + "sus PA15-1A AF5 0.25\n";
-  ImportRun r = RunImporter(ImportMinisepFile, "med/", "LOTE.SUS", Data({kWaiting}), fs);
+  ImportRun r = RunImporter(MinisepImporter(), "med/", "LOTE.SUS", Data({kWaiting}), fs);
   ASSERT_TRUE(r.status.ok());
   EXPECT_EQ(r.data_file, Data({"amo 1A 20.0 15.0 \"MINISEP\" \"xxx\",0,0 \"xxx\",0,0",
                                "\"SUS\" \"AF5\" 0.25", "\"SUS\" \"NRM\" 0"}));
@@ -269,7 +269,7 @@ TEST(MinisepTest, ValueThatIsNotFiniteStopsTheRunOnlyWhenWritten) {
 
 TEST(MinisepTest, MissingFileStopsTheRun) {
   MemoryFileSystem fs;
-  ImportRun r = RunImporter(ImportMinisepFile, "med/", "LOTE.SUS", Data({kWaiting}), fs);
+  ImportRun r = RunImporter(MinisepImporter(), "med/", "LOTE.SUS", Data({kWaiting}), fs);
   EXPECT_EQ(r.status.number(), kErrFileNotFound);
   EXPECT_EQ(r.status.file(), "med/LOTE.SUS");
 }
@@ -293,7 +293,7 @@ TEST(MinisepTest, ManyRecordsAgainstALargeDataFile) {
   }
   MemoryFileSystem fs;
   fs.files["med/LOTE.SUS"] = CrLf(records);
-  ImportRun r = RunImporter(ImportMinisepFile, "med/", "LOTE.SUS", CrLf(data), fs);
+  ImportRun r = RunImporter(MinisepImporter(), "med/", "LOTE.SUS", CrLf(data), fs);
   ASSERT_TRUE(r.status.ok());
   EXPECT_TRUE(r.notices.empty());
   std::size_t count = 0;

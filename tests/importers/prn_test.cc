@@ -53,7 +53,7 @@ std::string Merged(const std::string& instrument, const std::vector<std::string>
 ImportRun Import(const std::string& listing, const std::string& data = DataFile()) {
   MemoryFileSystem fs;
   fs.files[kPath] = listing;
-  return RunImporter(ImportPrnListing, "med/", "PA12-3B.PRN", data, fs);
+  return RunImporter(PrnImporter(), "med/", "PA12-3B.PRN", data, fs);
 }
 
 TEST(PrnListingTest, WorkedExample) {
@@ -182,9 +182,9 @@ TEST(PrnListingTest, LineEndsAndEndOfText) {
 TEST(PrnListingTest, SecondMergeOfTheSameFileChangesNothing) {
   MemoryFileSystem fs;
   fs.files[kPath] = CrLf({kWorkedLine1, kHeadings, "NRM 354.2 61.7 2.345"});
-  ImportRun first = RunImporter(ImportPrnListing, "med/", "PA12-3B.PRN", DataFile(), fs);
+  ImportRun first = RunImporter(PrnImporter(), "med/", "PA12-3B.PRN", DataFile(), fs);
   ASSERT_TRUE(first.status.ok());
-  ImportRun second = RunImporter(ImportPrnListing, "med/", "PA12-3B.PRN", first.data_file, fs);
+  ImportRun second = RunImporter(PrnImporter(), "med/", "PA12-3B.PRN", first.data_file, fs);
   ASSERT_TRUE(second.status.ok());
   EXPECT_EQ(second.data_file, first.data_file);
   EXPECT_EQ(second.screen, "");
@@ -197,7 +197,7 @@ TEST(PrnListingTest, SecondMergeOfTheSameFileChangesNothing) {
 TEST(PrnListingTest, SampleNotFoundNeverReadsTheFile) {
   MemoryFileSystem fs;  // the listing does not even exist
   for (const char* name : {"PA12-9Z.PRN", "PA14-3B.PRN", "RS12-3B.PRN", "PA12-3b.PRN"}) {
-    ImportRun run = RunImporter(ImportPrnListing, "med/", name, DataFile(), fs);
+    ImportRun run = RunImporter(PrnImporter(), "med/", name, DataFile(), fs);
     ASSERT_TRUE(run.status.ok()) << name;
     EXPECT_EQ(run.data_file, DataFile()) << name;
     EXPECT_EQ(run.screen, "") << name;
@@ -213,14 +213,14 @@ TEST(PrnListingTest, TwoIdenticalTargetLinesEachGetTheWholeListing) {
   const std::string merged = "amo 3B 12.5 33.0 \"xxx\" \"LAB1\",12.5,45 \"xxx\",0,0";
   MemoryFileSystem fs;
   fs.files[kPath] = CrLf({kWorkedLine1, kHeadings, "NRM 354.2 61.7 2.345", "AF10 1 2 3"});
-  ImportRun run = RunImporter(ImportPrnListing, "med/", "PA12-3B.PRN",
+  ImportRun run = RunImporter(PrnImporter(), "med/", "PA12-3B.PRN",
                               CrLf({"col PA", "blo 12", sample, "amo 4A", sample}), fs);
   ASSERT_TRUE(run.status.ok());
   EXPECT_EQ(run.data_file, CrLf({"col PA", "blo 12", merged, "\"LAV\" \"NRM\" 354.2,61.7 2.345",
                                  "\"LAV\" \"AF10\" 1,2 3", "amo 4A", merged,
                                  "\"LAV\" \"NRM\" 354.2,61.7 2.345", "\"LAV\" \"AF10\" 1,2 3"}));
   EXPECT_EQ(run.screen, "PA12-3B.PRN \tPA12-3B.PRN \t");
-  EXPECT_EQ(run.reads[kPath], 2);
+  EXPECT_EQ(run.reads[kPath], 1);
   EXPECT_TRUE(run.notices.empty());
 }
 
@@ -228,7 +228,7 @@ TEST(PrnListingTest, ErrorsStopTheRun) {
   {
     SCOPED_TRACE("missing listing at a target line");
     MemoryFileSystem fs;
-    ImportRun run = RunImporter(ImportPrnListing, "med/", "PA12-3B.PRN", DataFile(), fs);
+    ImportRun run = RunImporter(PrnImporter(), "med/", "PA12-3B.PRN", DataFile(), fs);
     EXPECT_EQ(run.status.number(), kErrFileNotFound);
     EXPECT_EQ(run.status.file(), kPath);
     EXPECT_EQ(run.data_file, DataFile());
@@ -238,7 +238,7 @@ TEST(PrnListingTest, ErrorsStopTheRun) {
     MemoryFileSystem fs;
     fs.files[kPath] = CrLf({kWorkedLine1, kHeadings});
     fs.errors[kPath] = Status::Error(kErrRead, kPath);
-    ImportRun run = RunImporter(ImportPrnListing, "med/", "PA12-3B.PRN", DataFile(), fs);
+    ImportRun run = RunImporter(PrnImporter(), "med/", "PA12-3B.PRN", DataFile(), fs);
     EXPECT_EQ(run.status.number(), kErrRead);
     EXPECT_EQ(run.data_file, DataFile());
   }

@@ -41,7 +41,7 @@ std::string Data(const std::vector<std::string>& block16) {
   return CrLf(lines);
 }
 
-ImportRun RunSeries(Importer import, const std::string& name, const std::string& contents,
+ImportRun RunSeries(const Importer& import, const std::string& name, const std::string& contents,
                     const std::string& data) {
   MemoryFileSystem fs;
   fs.files["med/" + name] = contents;
@@ -88,7 +88,7 @@ TEST(DecodeSampleNumberTest, TensBecomeALetter) {
 }
 
 TEST(SusceptibilitySeriesTest, MergesEverySampleOfTheFile) {
-  ImportRun r = RunSeries(ImportSusceptibilitySeries, "MSPA.001",
+  ImportRun r = RunSeries(SusceptibilitySeriesImporter(), "MSPA.001",
                           CrLf({"2", "SI", "16", "11", "0.001", "16", "12", "0.00012"}),
                           Data({Amo("A1"), Amo("A2"), "\"SUS\" \"000\" 77.1"}));
   ASSERT_TRUE(r.status.ok()) << r.status.number();
@@ -126,7 +126,7 @@ TEST(SusceptibilitySeriesTest, UnitLineChoosesTheFactor) {
     // An empty unit line is the line after the count, not skipped.
     std::string file = "1 amostra\r\n" + c.unit + "\r\n16\r\n12\r\n" +
                        (c.value == 0.001 ? "0.001" : "0.00015") + "\r\n";
-    ImportRun r = RunSeries(ImportSusceptibilitySeries, "MSPA.001", file, Data({Amo("A2")}));
+    ImportRun r = RunSeries(SusceptibilitySeriesImporter(), "MSPA.001", file, Data({Amo("A2")}));
     ASSERT_TRUE(r.status.ok()) << c.unit;
     EXPECT_EQ(r.data_file, Data({Amo("A2", "\"SI\" \"xxx\",0,0 \"xxx\",0,0"),
                                  std::string("\"SUS\" \"001\" ") + c.written}))
@@ -141,7 +141,7 @@ TEST(SusceptibilitySeriesTest, NumbersAreTokensOnTheirOwnLines) {
       "\r\n  1  amostras\n SI (volume)\r\n\r\n $10 bloco\r12 x\r\n"
       "1E-3 ignorado\r\n\x1a"
       "lixo";
-  ImportRun r = RunSeries(ImportSusceptibilitySeries, "MSPA.001", contents, Data({Amo("A2")}));
+  ImportRun r = RunSeries(SusceptibilitySeriesImporter(), "MSPA.001", contents, Data({Amo("A2")}));
   ASSERT_TRUE(r.status.ok());
   EXPECT_EQ(r.data_file,
             Data({Amo("A2", "\"SI\" \"xxx\",0,0 \"xxx\",0,0"), "\"SUS\" \"001\" 79.577"}));
@@ -150,7 +150,7 @@ TEST(SusceptibilitySeriesTest, NumbersAreTokensOnTheirOwnLines) {
 TEST(SusceptibilitySeriesTest, CountOfZeroOrLessRunsNoPass) {
   for (const char* count : {"0", "-3", "-32768"}) {
     const std::string data = Data({Amo("A2")});
-    ImportRun r = RunSeries(ImportSusceptibilitySeries, "MSPA.001",
+    ImportRun r = RunSeries(SusceptibilitySeriesImporter(), "MSPA.001",
                             CrLf({count, "SI", "16", "12", "0.001"}), data);
     ASSERT_TRUE(r.status.ok()) << count;
     EXPECT_EQ(r.data_file, data) << count;
@@ -174,7 +174,7 @@ TEST(SusceptibilitySeriesTest, FieldFiveRewrite) {
       {Amo("A2", "\"xxX\" \"XXX\",0,0 \"XXX\",0,0"), Amo("A2", "\"xxX\" \"XXX\",0,0 \"XXX\",0,0")},
   };
   for (const Case& c : cases) {
-    ImportRun r = RunSeries(ImportSusceptibilitySeries, "MSPA.001",
+    ImportRun r = RunSeries(SusceptibilitySeriesImporter(), "MSPA.001",
                             CrLf({"1", "SI", "16", "12", "1"}), Data({c.before}));
     ASSERT_TRUE(r.status.ok()) << c.before;
     EXPECT_EQ(r.data_file, Data({c.after, "\"SUS\" \"001\" 79577.285"})) << c.before;
@@ -183,7 +183,7 @@ TEST(SusceptibilitySeriesTest, FieldFiveRewrite) {
   // Only field 5: not a sample code X1, nor placeholders in fields 6 and 9.
   for (const char* field5 : {"xxx", "SI"}) {
     const std::string before = "amo X1 1 2 \"" + std::string(field5) + "\" \"XXX\",0,0 \"xxx\",0,0";
-    ImportRun r = RunSeries(ImportSusceptibilitySeries, "MSPA.001",
+    ImportRun r = RunSeries(SusceptibilitySeriesImporter(), "MSPA.001",
                             CrLf({"1", "cgs", "16", "241", "2"}), Data({before}));
     ASSERT_TRUE(r.status.ok());
     EXPECT_EQ(r.data_file,
@@ -192,7 +192,7 @@ TEST(SusceptibilitySeriesTest, FieldFiveRewrite) {
   }
   // A field 5 placeholder outside the layout is kept, with a notice.
   const std::string odd = "amo A2 1 2 xxx \"xxx\",0,0";
-  ImportRun r = RunSeries(ImportSusceptibilitySeries, "MSPA.001",
+  ImportRun r = RunSeries(SusceptibilitySeriesImporter(), "MSPA.001",
                           CrLf({"1", "cgs", "16", "12", "2"}), Data({odd}));
   ASSERT_TRUE(r.status.ok());
   EXPECT_EQ(r.data_file, Data({odd, "\"SUS\" \"001\" 2000000"}));
@@ -203,7 +203,7 @@ TEST(SusceptibilitySeriesTest, FieldFiveRewrite) {
 
 TEST(SusceptibilitySeriesTest, TwoLinesWithOneCodeBothReceiveLines) {
   ImportRun r =
-      RunSeries(ImportSusceptibilitySeries, "MSPA.001", CrLf({"1", "cgs", "16", "12", "2"}),
+      RunSeries(SusceptibilitySeriesImporter(), "MSPA.001", CrLf({"1", "cgs", "16", "12", "2"}),
                 Data({Amo("A2"), "\"LAV\" \"NRM\" 1,2 3", Amo("A2")}));
   ASSERT_TRUE(r.status.ok());
   const std::string filled = Amo("A2", "\"SI\" \"xxx\",0,0 \"xxx\",0,0");
@@ -215,7 +215,7 @@ TEST(SusceptibilitySeriesTest, TwoLinesWithOneCodeBothReceiveLines) {
 TEST(SusceptibilitySeriesTest, SamplesThatMatchNothingAreReported) {
   // Sample 13 is not in the data file; -2 and 65548 have no code (65548
   // would be 12 if cut to 16 bits); block 65552 is not block 16.
-  ImportRun r = RunSeries(ImportSusceptibilitySeries, "MSPA.001",
+  ImportRun r = RunSeries(SusceptibilitySeriesImporter(), "MSPA.001",
                           CrLf({"5", "cgs", "16", "13", "1", "16", "-2", "1", "16", "65548", "1",
                                 "65552", "12", "1", "15", "11", "1"}),
                           Data({Amo("A2")}));
@@ -233,7 +233,7 @@ TEST(SusceptibilitySeriesTest, SamplesThatMatchNothingAreReported) {
 
 TEST(SusceptibilitySeriesTest, FourDigitBlockNameIsCutOnScreen) {
   ImportRun r =
-      RunSeries(ImportSusceptibilitySeries, "MSAB.001", CrLf({"1", "SI", "1234", "12", "0"}),
+      RunSeries(SusceptibilitySeriesImporter(), "MSAB.001", CrLf({"1", "SI", "1234", "12", "0"}),
                 CrLf({"col AB", "blo 1234", Amo("A2")}));
   ASSERT_TRUE(r.status.ok());
   EXPECT_EQ(r.screen, "\nMSAB.001, contendo:\t\tAB1234-A \t");
@@ -245,7 +245,7 @@ TEST(SusceptibilitySeriesTest, FileEndingEarly) {
   // Sample 2 stops after its block number: its sample number reads 0 (code
   // @0, which no sample line carries). Sample 3 is not in the file at all.
   ImportRun r =
-      RunSeries(ImportSusceptibilitySeries, "MSPA.001",
+      RunSeries(SusceptibilitySeriesImporter(), "MSPA.001",
                 CrLf({"3", "cgs", "16", "12", "0.00015", "16"}) + "\r\n\r\n", Data({Amo("A2")}));
   ASSERT_TRUE(r.status.ok());
   EXPECT_EQ(r.data_file,
@@ -257,7 +257,7 @@ TEST(SusceptibilitySeriesTest, FileEndingEarly) {
                 "PELOTRAN: aviso: MSPA.001 termina antes da amostra 3 de 3; nada arquivado das "
                 "amostras que faltam"}));
   // A huge count with one sample costs one pass, not two billion.
-  r = RunSeries(ImportSusceptibilitySeries, "MSPA.001",
+  r = RunSeries(SusceptibilitySeriesImporter(), "MSPA.001",
                 CrLf({"2147483647", "cgs", "16", "12", "1"}), Data({Amo("A2")}));
   ASSERT_TRUE(r.status.ok());
   EXPECT_EQ(r.notices, std::vector<std::string>{"PELOTRAN: aviso: MSPA.001 termina antes da "
@@ -279,22 +279,23 @@ TEST(SusceptibilitySeriesTest, BadTokenStopsTheRun) {
       {"number beyond 32 bits", CrLf({"1", "SI", "4294967296", "12", "1"})},
   };
   for (const Case& c : cases) {
-    ImportRun r = RunSeries(ImportSusceptibilitySeries, "MSPA.001", c.contents, Data({Amo("A2")}));
+    ImportRun r =
+        RunSeries(SusceptibilitySeriesImporter(), "MSPA.001", c.contents, Data({Amo("A2")}));
     EXPECT_EQ(r.status.number(), kErrBadNumber) << c.what;
     EXPECT_EQ(r.status.file(), "med/MSPA.001") << c.what;
   }
   // A value too large to write stops it only when written.
-  ImportRun r = RunSeries(ImportSusceptibilitySeries, "MSPA.001",
+  ImportRun r = RunSeries(SusceptibilitySeriesImporter(), "MSPA.001",
                           CrLf({"1", "SI", "16", "12", "1e999"}), Data({Amo("A2")}));
   EXPECT_EQ(r.status.number(), kErrBadNumber);
-  r = RunSeries(ImportSusceptibilitySeries, "MSPA.001", CrLf({"1", "SI", "16", "13", "1e999"}),
+  r = RunSeries(SusceptibilitySeriesImporter(), "MSPA.001", CrLf({"1", "SI", "16", "13", "1e999"}),
                 Data({Amo("A2")}));
   EXPECT_TRUE(r.status.ok());
 }
 
 TEST(SusceptibilitySeriesTest, MissingFileStopsTheRun) {
   MemoryFileSystem fs;
-  ImportRun r = RunImporter(ImportSusceptibilitySeries, "med/", "MSPA.001", Data({}), fs);
+  ImportRun r = RunImporter(SusceptibilitySeriesImporter(), "med/", "MSPA.001", Data({}), fs);
   EXPECT_EQ(r.status.number(), kErrFileNotFound);
   EXPECT_EQ(r.status.file(), "med/MSPA.001");
 }
@@ -307,7 +308,7 @@ std::string AmsFile(const std::string& unit, const std::vector<std::string>& sam
 
 TEST(AnisotropySeriesTest, GroupsAreWrittenInReverseOrder) {
   ImportRun r = RunSeries(
-      ImportAnisotropySeries, "AMSPA.002",
+      AnisotropySeriesImporter(), "AMSPA.002",
       AmsFile("SI", {"16",  "11",  "12.34",  "-5.67", "0.00123", "100",      "20", "0.001",
                      "200", "-30", "0.0009", "16",    "12",      "1",        "2",  "0",
                      "3",   "4",   "0",      "5",     "6",       "0.0000001"}),
@@ -324,7 +325,7 @@ TEST(AnisotropySeriesTest, GroupsAreWrittenInReverseOrder) {
 
 TEST(AnisotropySeriesTest, OnlyTheSusceptibilitiesAreScaled) {
   ImportRun r = RunSeries(
-      ImportAnisotropySeries, "AMSPA.002",
+      AnisotropySeriesImporter(), "AMSPA.002",
       AmsFile("cgs", {"16", "12", "350.0", "10.0", "0.000123", "1", "2", "0.5", "3", "4", "1.5"}),
       Data({Amo("A2")}));
   ASSERT_TRUE(r.status.ok());
@@ -347,7 +348,7 @@ TEST(AnisotropySeriesTest, FieldNineRewrite) {
   };
   for (const Case& c : cases) {
     ImportRun r =
-        RunSeries(ImportAnisotropySeries, "AMSPA.002",
+        RunSeries(AnisotropySeriesImporter(), "AMSPA.002",
                   AmsFile("cgs", {"16", "12", "1", "2", "0", "3", "4", "0", "5", "6", "0"}),
                   Data({c.before}));
     ASSERT_TRUE(r.status.ok()) << c.before;
@@ -363,15 +364,15 @@ TEST(AnisotropySeriesTest, FieldNineRewrite) {
 
 TEST(AnisotropySeriesTest, FileEndingEarlyAndBadToken) {
   const std::string data = Data({Amo("A2")});
-  ImportRun r =
-      RunSeries(ImportAnisotropySeries, "AMSPA.002", CrLf({"2", "SI", "16", "12", "1", "2"}), data);
+  ImportRun r = RunSeries(AnisotropySeriesImporter(), "AMSPA.002",
+                          CrLf({"2", "SI", "16", "12", "1", "2"}), data);
   ASSERT_TRUE(r.status.ok());
   EXPECT_EQ(r.data_file, Data({Amo("A2", "\"xxx\" \"xxx\",0,0 \"SI\",999,999"),
                                "\"ANI\" \"002\" 0,0,0 0,0,0 1,2,0"}));
   EXPECT_EQ(r.notices, std::vector<std::string>{"PELOTRAN: aviso: AMSPA.002 termina antes da "
                                                 "amostra 2 de 2; nada arquivado das amostras que "
                                                 "faltam"});
-  r = RunSeries(ImportAnisotropySeries, "AMSPA.002",
+  r = RunSeries(AnisotropySeriesImporter(), "AMSPA.002",
                 CrLf({"1", "SI", "16", "12", "1", "2", "3", "4", "5", "6", "7", "8", "nove"}),
                 data);
   EXPECT_EQ(r.status.number(), kErrBadNumber);
@@ -383,7 +384,7 @@ TEST(AnisotropySeriesTest, OnlyNamesBeginningAmsAreAnisotropySeries) {
   EXPECT_EQ(row, nullptr);
   row = ChooseImporter(MakeFoundFile("med/", "AMSPA.002"));
   ASSERT_NE(row, nullptr);
-  EXPECT_EQ(row->import, &ImportAnisotropySeries);
+  EXPECT_EQ(&row->importer, &AnisotropySeriesImporter());
 }
 
 // The built program, as the technician runs it after a session.

@@ -81,7 +81,7 @@ std::string DataFile(const std::vector<std::string>& samples) {
 ImportRun Import(const std::string& name, const std::string& bytes, const std::string& data) {
   MemoryFileSystem fs;
   fs.files["med/" + name] = bytes;
-  return RunImporter(ImportSpinnerFile, "med/", name, data, fs);
+  return RunImporter(SpinnerImporter(), "med/", name, data, fs);
 }
 
 // The components (north, east, down) that, with orientation azimuth 45 and
@@ -166,12 +166,12 @@ TEST(SpinnerImportTest, StepTextIsTheNameAsReadWithoutLineBreakingBytes) {
   }
 }
 
-TEST(SpinnerImportTest, EveryWaitingLineOfTheSampleGetsTheFullSetFromAFreshRead) {
+TEST(SpinnerImportTest, EveryWaitingLineOfTheSampleGetsTheFullSetFromOneReading) {
   std::string file =
       Head({45, 30, 0, 0}) + Record("NRM", WorkedExampleNrm()) + Record("AF5", ReadingsOf(1, 0, 0));
   MemoryFileSystem fs;
   fs.files["med/AB12-07.SFM"] = file;
-  ImportRun run = RunImporter(ImportSpinnerFile, "med/", "AB12-07.SFM",
+  ImportRun run = RunImporter(SpinnerImporter(), "med/", "AB12-07.SFM",
                               DataFile({kWaiting, "amo 07 1 2 \"SI\" \"xxx\",5,5 \"x\""}), fs);
   ASSERT_TRUE(run.status.ok());
   EXPECT_EQ(run.data_file,
@@ -180,15 +180,15 @@ TEST(SpinnerImportTest, EveryWaitingLineOfTheSampleGetsTheFullSetFromAFreshRead)
                       "amo 07 1 2 \"SI\" \"MOLSPIN\",45,30 \"x\"",
                       "\"LAV\" \"NRM\" 123.4,-45.6 1.234", "\"LAV\" \"AF5\" 45,-30 1"}));
   EXPECT_EQ(run.screen, "AB12-07.SFM \tAB12-07.SFM \t");
-  EXPECT_EQ(run.reads["med/AB12-07.SFM"], 2);
+  EXPECT_EQ(run.reads["med/AB12-07.SFM"], 1);
 }
 
 TEST(SpinnerImportTest, SecondMergeOfTheSameFileChangesNothing) {
   MemoryFileSystem fs;
   fs.files["med/AB12-07.SFM"] = Head({45, 30, 0, 0}) + Record("NRM", WorkedExampleNrm());
-  ImportRun first = RunImporter(ImportSpinnerFile, "med/", "AB12-07.SFM", DataFile({kWaiting}), fs);
+  ImportRun first = RunImporter(SpinnerImporter(), "med/", "AB12-07.SFM", DataFile({kWaiting}), fs);
   ASSERT_TRUE(first.status.ok());
-  ImportRun second = RunImporter(ImportSpinnerFile, "med/", "AB12-07.SFM", first.data_file, fs);
+  ImportRun second = RunImporter(SpinnerImporter(), "med/", "AB12-07.SFM", first.data_file, fs);
   ASSERT_TRUE(second.status.ok());
   EXPECT_EQ(second.data_file, first.data_file);
   EXPECT_EQ(second.screen, "");
@@ -205,7 +205,7 @@ TEST(SpinnerImportTest, FileOfASampleNotFoundIsNeverRead) {
   for (const char* name : {"AB12-08.SFM", "AB13-07.SCH", "AB12-3a.SFM"}) {
     MemoryFileSystem fs;
     if (std::string(name) != "AB12-3a.SFM") fs.files[std::string("med/") + name] = "";
-    ImportRun run = RunImporter(ImportSpinnerFile, "med/", name, data, fs);
+    ImportRun run = RunImporter(SpinnerImporter(), "med/", name, data, fs);
     ASSERT_TRUE(run.status.ok()) << name;
     EXPECT_EQ(run.data_file, data) << name;
     EXPECT_EQ(run.screen, "") << name;
@@ -255,7 +255,7 @@ TEST(SpinnerImportTest, ShortFilesAndBadValuesStopTheRun) {
 
 TEST(SpinnerImportTest, MissingFileAtATargetLineStopsTheRunWithItsError) {
   MemoryFileSystem fs;
-  ImportRun run = RunImporter(ImportSpinnerFile, "med/", "AB12-07.SFM", DataFile({kWaiting}), fs);
+  ImportRun run = RunImporter(SpinnerImporter(), "med/", "AB12-07.SFM", DataFile({kWaiting}), fs);
   EXPECT_EQ(run.status.number(), kErrFileNotFound);
   EXPECT_EQ(run.status.file(), "med/AB12-07.SFM");
 }
