@@ -96,7 +96,7 @@ void FuzzImporter(const Importer& importer, const std::vector<std::string>& name
     fs.files["med/" + name] = bytes;
     Merger merger(std::string(kExampleDataFile), "DADOS.TXT");
     StringOutput screen;
-    std::vector<std::string> notices;
+    std::vector<Notice> notices;
     ImportContext context(merger, fs, screen, notices);
     Status status = importer.Start(MakeFoundFile("med/", name))->Merge(context);
     if (!status.ok()) {

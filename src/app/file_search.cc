@@ -63,7 +63,7 @@ bool FitsShortName(std::string_view name) {
 }
 
 Status FindMeasurementFiles(FileSystem& fs, std::string_view mask, std::vector<FoundFile>* files,
-                            std::vector<std::string>* notices) {
+                            std::vector<Notice>* notices) {
   files->clear();
   Mask m = SplitMask(mask);
   if (m.pattern.empty()) return Status::Ok();
@@ -73,8 +73,7 @@ Status FindMeasurementFiles(FileSystem& fs, std::string_view mask, std::vector<F
     if (entry.name.empty() || entry.name[0] == '.') continue;
     if (!entry.regular_file || !MatchesPattern(m.pattern, entry.name)) continue;
     if (!FitsShortName(entry.name)) {
-      notices->push_back("PELOTRAN: aviso: nome fora do formato 8.3 ignorado: " + m.directory +
-                         entry.name);
+      notices->push_back(NameNot83{m.directory + entry.name});
       continue;
     }
     files->push_back(MakeFoundFile(m.directory, entry.name));

@@ -44,6 +44,6 @@ bool FitsShortName(std::string_view name);
 /// directory's own order. Names starting with '.' are never taken; a
 /// matching name that does not fit 8.3 is skipped with a notice.
 Status FindMeasurementFiles(FileSystem& fs, std::string_view mask, std::vector<FoundFile>* files,
-                            std::vector<std::string>* notices);
+                            std::vector<Notice>* notices);
 
 }  // namespace pelotran

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/messages.h"
 #include "app/run.h"
 
 #ifdef _WIN32
@@ -38,7 +39,7 @@ class StdoutStream : public pelotran::OutputStream {
 
  private:
   static pelotran::Status Failed() {
-    return pelotran::Status::Error(pelotran::kErrWrite, "saida padrao");
+    return pelotran::Status::Error(pelotran::kErrWrite, std::string(pelotran::kStandardOutputName));
   }
 };
 
@@ -68,7 +69,7 @@ std::vector<std::string> Arguments(int, char**) {
 // One line for standard error. A console shows the UTF-8 text through its
 // own code page, so a console gets the text as UTF-16; a file or pipe gets
 // the bytes.
-void ErrorLine(const std::string& line) {
+void StderrLine(const std::string& line) {
   HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
   DWORD mode = 0;
   if (err != INVALID_HANDLE_VALUE && err != nullptr && ::GetConsoleMode(err, &mode)) {
@@ -91,7 +92,7 @@ void ErrorLine(const std::string& line) {
 
 std::vector<std::string> Arguments(int argc, char** argv) { return {argv, argv + argc}; }
 
-void ErrorLine(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+void StderrLine(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
 #endif
 
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
     if (s.ok()) s = out.Flush();
     return s.ok() ? 0 : s.number();
   }
-  std::vector<std::string> notices;
+  std::vector<pelotran::Notice> notices;
   pelotran::Status status;
   try {
     status = pelotran::RunArchive(pelotran::RealFileSystem(), args[1], args[2], out, &notices);
@@ -116,9 +117,9 @@ int main(int argc, char** argv) {
   }
   // Progress written so far goes out before the error line.
   (void)out.Flush();
-  for (const std::string& notice : notices) ErrorLine(notice);
+  for (const pelotran::Notice& notice : notices) StderrLine(pelotran::NoticeLine(notice));
   if (!status.ok()) {
-    ErrorLine(pelotran::FormatError(status));
+    StderrLine(pelotran::ErrorLine(status));
     return status.number();
   }
   return 0;

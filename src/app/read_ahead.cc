@@ -42,7 +42,7 @@ ReadAhead::~ReadAhead() {
 
 void ReadAhead::List() {
   std::vector<FoundFile> files;
-  std::vector<std::string> notices;
+  std::vector<Notice> notices;
   Status status;
   std::vector<Slot> slots;
   std::unordered_map<std::string, std::size_t> slot_of;
@@ -130,7 +130,7 @@ void ReadAhead::Work() {
   }
 }
 
-Status ReadAhead::TakeFiles(std::vector<FoundFile>* files, std::vector<std::string>* notices) {
+Status ReadAhead::TakeFiles(std::vector<FoundFile>* files, std::vector<Notice>* notices) {
   if (threads_.empty()) {
     // Without a thread: list now; nothing is read ahead.
     return FindMeasurementFiles(fs_, mask_, files, notices);

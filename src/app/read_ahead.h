@@ -48,7 +48,7 @@ class ReadAhead {
 
   /// The listing: what FindMeasurementFiles gives for the mask. Waits for it.
   /// Call once.
-  Status TakeFiles(std::vector<FoundFile>* files, std::vector<std::string>* notices);
+  Status TakeFiles(std::vector<FoundFile>* files, std::vector<Notice>* notices);
 
   /// The import of `file` (one of the listing, taken in its order) by
   /// `importer`: prepared ahead when that went well, otherwise not yet
@@ -79,7 +79,7 @@ class ReadAhead {
   bool stop_ = false;
   Status list_status_;
   std::vector<FoundFile> files_;
-  std::vector<std::string> notices_;
+  std::vector<Notice> notices_;
   std::vector<Slot> slots_;  ///< the files to read ahead, in order
   std::unordered_map<std::string, std::size_t> slot_of_;
   std::size_t next_read_ = 0;  ///< the next slot a thread takes up

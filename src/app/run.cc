@@ -10,7 +10,7 @@
 namespace pelotran {
 
 Status RunArchive(FileSystem& fs, std::string_view mask, const std::string& data_file,
-                  OutputStream& screen, std::vector<std::string>* notices, int read_ahead_threads) {
+                  OutputStream& screen, std::vector<Notice>* notices, int read_ahead_threads) {
   // The measurement files are listed, read and prepared on threads of their
   // own while the data file is read and indexed here; errors still come in
   // the order of a run that does one thing after the other.
@@ -20,10 +20,10 @@ Status RunArchive(FileSystem& fs, std::string_view mask, const std::string& data
   Merger merger(locked->TakeContents(), data_file);
 
   std::vector<FoundFile> files;
-  std::vector<std::string> file_notices;
+  std::vector<Notice> file_notices;
   PELOTRAN_RETURN_IF_ERROR(measurement_files.TakeFiles(&files, &file_notices));
 
-  std::vector<std::string> import_notices;
+  std::vector<Notice> import_notices;
   ImportContext context(merger, fs, screen, import_notices);
   for (const FoundFile& file : files) {
     const DispatchRow* row = ChooseImporter(file);
@@ -33,12 +33,14 @@ Status RunArchive(FileSystem& fs, std::string_view mask, const std::string& data
   }
   PELOTRAN_RETURN_IF_ERROR(screen.Write("\n"));
   PELOTRAN_RETURN_IF_ERROR(screen.Flush());
-  PELOTRAN_RETURN_IF_ERROR(
-      locked->Replace([&merger](OutputStream& out) { return merger.WriteTo(out); }));
+  std::vector<Notice> replace_notices;
+  PELOTRAN_RETURN_IF_ERROR(locked->Replace(
+      [&merger](OutputStream& out) { return merger.WriteTo(out); }, &replace_notices));
 
   notices->insert(notices->end(), file_notices.begin(), file_notices.end());
   notices->insert(notices->end(), merger.notices().begin(), merger.notices().end());
   notices->insert(notices->end(), import_notices.begin(), import_notices.end());
+  notices->insert(notices->end(), replace_notices.begin(), replace_notices.end());
   return Status::Ok();
 }
 

@@ -5,13 +5,11 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/notice.h"
 #include "platform/output.h"
 #include "platform/status.h"
 
 namespace pelotran {
-
-/// The usage line, shown when the program is not given exactly two arguments.
-inline constexpr std::string_view kUsage = "Uso: PELOTRAN  arquivo(s)-de-medida  arquivo-dos-dados";
 
 /// One archiving run: locks and reads the data file, hands every measurement
 /// file that `mask` selects to its importer, ends the screen line, and
@@ -22,7 +20,6 @@ inline constexpr std::string_view kUsage = "Uso: PELOTRAN  arquivo(s)-de-medida 
 /// threads (-1: as suits the machine; 0: none, one thing after the other),
 /// which changes nothing but the time taken.
 Status RunArchive(FileSystem& fs, std::string_view mask, const std::string& data_file,
-                  OutputStream& screen, std::vector<std::string>* notices,
-                  int read_ahead_threads = -1);
+                  OutputStream& screen, std::vector<Notice>* notices, int read_ahead_threads = -1);
 
 }  // namespace pelotran

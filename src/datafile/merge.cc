@@ -381,9 +381,7 @@ Status Merger::RunPass(const PassRequest& request, MergeActionRef action, int* m
       if (!target.placeholder) continue;
       std::optional<Field6Layout> layout = FindField6Layout(line, fields);
       if (!layout) {
-        notices_.push_back("PELOTRAN: aviso: linha " + std::to_string(index + 1) + " de " +
-                           display_name_ + " fora do formato do campo 6; nada arquivado de " +
-                           request.source);
+        notices_.push_back(LineOutOfLayout{display_name_, index + 1, request.source});
         continue;
       }
       target.field6 = *layout;

@@ -13,6 +13,7 @@
 #include "datafile/data_file.h"
 #include "datafile/sample_name.h"
 #include "datafile/splice.h"
+#include "platform/notice.h"
 #include "platform/output.h"
 #include "platform/status.h"
 #include "text/fields.h"
@@ -107,7 +108,7 @@ class Merger {
   Status WriteTo(OutputStream& out) const;
 
   /// Notices about lines that could not be merged, in the order they arose.
-  const std::vector<std::string>& notices() const { return notices_; }
+  const std::vector<Notice>& notices() const { return notices_; }
 
   std::size_t line_count() const { return line_count_; }
 
@@ -176,7 +177,7 @@ class Merger {
   std::vector<Group> groups_;
   /// Kept from pass to pass so that its list of lines is allocated once.
   MergeResult result_;
-  std::vector<std::string> notices_;
+  std::vector<Notice> notices_;
 };
 
 }  // namespace pelotran

@@ -65,10 +65,7 @@ void ImportContext::Print(std::string_view text) {
 }
 
 void ImportContext::NothingMerged(std::string_view what) {
-  std::string notice = "PELOTRAN: aviso: nada arquivado de ";
-  notice += what;
-  notice += " (amostra nao encontrada ou ja medida)";
-  notices_.push_back(std::move(notice));
+  notices_.push_back(pelotran::NothingMerged{std::string(what)});
 }
 
 }  // namespace pelotran

@@ -41,8 +41,7 @@ FoundFile MakeFoundFile(std::string directory, std::string name);
 /// the measurement files, the screen and the notices shown after the run.
 class ImportContext {
  public:
-  ImportContext(Merger& merger, FileSystem& fs, OutputStream& screen,
-                std::vector<std::string>& notices)
+  ImportContext(Merger& merger, FileSystem& fs, OutputStream& screen, std::vector<Notice>& notices)
       : merger_(merger), fs_(fs), screen_(screen), notices_(notices) {}
 
   Merger& merger() { return merger_; }
@@ -57,14 +56,14 @@ class ImportContext {
   /// sample of a file) merged nothing.
   void NothingMerged(std::string_view what);
 
-  /// Adds any other notice line for standard error after the run.
-  void Notice(std::string line) { notices_.push_back(std::move(line)); }
+  /// Adds any other notice for standard error after the run.
+  void AddNotice(Notice notice) { notices_.push_back(std::move(notice)); }
 
  private:
   Merger& merger_;
   FileSystem& fs_;
   OutputStream& screen_;
-  std::vector<std::string>& notices_;
+  std::vector<Notice>& notices_;
   Status screen_status_;
 };
 

@@ -10,15 +10,6 @@ namespace pelotran {
 
 namespace {
 
-// Notice for a sample line whose placeholder cannot be rewritten safely: the
-// line is kept as it is and still receives its measurement line.
-std::string LayoutNotice(std::string_view data_file, std::size_t line_number, int field,
-                         std::string_view line_kind, std::string_view source) {
-  return "PELOTRAN: aviso: linha " + std::to_string(line_number) + " de " + std::string(data_file) +
-         " fora do formato do campo " + std::to_string(field) + "; campo " + std::to_string(field) +
-         " mantido, linha " + std::string(line_kind) + " de " + std::string(source) + " arquivada";
-}
-
 bool IsQuotedField(const FieldSpan& span) { return span.opened_by_quote && span.closed_by_quote; }
 
 // True when a quoted field is directly followed by a comma.
@@ -148,7 +139,9 @@ Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
     std::string measurement;
     measurement.reserve(merge.measurement_line->size() + 2);
     measurement = *merge.measurement_line;
-    std::string notice;
+    // A sample line whose placeholder cannot be rewritten safely is kept as
+    // it is and still receives its measurement line, with a notice.
+    std::optional<FieldKept> notice;
     bool spliced = false;
     if (target.placeholder) {
       if (merge.field == 5) {
@@ -156,8 +149,8 @@ Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
           result->sample_line = SpliceField5(target.line, *layout, merge.instrument);
           spliced = true;
         } else {
-          notice = LayoutNotice(context.merger().display_name(), target.line_number, 5, line_kind,
-                                source());
+          notice = FieldKept{context.merger().display_name(), target.line_number, 5,
+                             std::string(line_kind), source()};
         }
       } else {
         if (std::optional<Field9Layout> layout = FindField9Layout(target.line, *target.fields)) {
@@ -165,15 +158,15 @@ Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
           result->sample_line = SpliceField9(target.line, *layout, *merge.field9_text);
           spliced = true;
         } else {
-          notice = LayoutNotice(context.merger().display_name(), target.line_number, 9, line_kind,
-                                source());
+          notice = FieldKept{context.merger().display_name(), target.line_number, 9,
+                             std::string(line_kind), source()};
         }
       }
     }
     if (!spliced) result->sample_line = std::string(target.line);
     result->measurement_lines.push_back(std::move(measurement));
     context.Print(merge.screen_entry);
-    if (!notice.empty()) context.Notice(std::move(notice));
+    if (notice) context.AddNotice(std::move(*notice));
     return Status::Ok();
   };
   int merged = 0;
@@ -230,11 +223,6 @@ bool NoNumberLeft(TextReader reader) {
   return true;
 }
 
-std::string SeriesEndsEarly(const FoundFile& file, std::int32_t k, std::int32_t count) {
-  return "PELOTRAN: aviso: " + file.name + " termina antes da amostra " + std::to_string(k) +
-         " de " + std::to_string(count) + "; nada arquivado das amostras que faltam";
-}
-
 SeriesSample MakeSeriesSample(std::string_view collection, std::int32_t block,
                               std::int32_t sample_number) {
   SeriesSample sample;
@@ -266,7 +254,7 @@ PreparedSusceptibilityFile PrepareSeries(const FoundFile& file, std::string_view
     PELOTRAN_RETURN_IF_ERROR(ReadSeriesHead(file, reader, &head));
     for (std::int32_t k = 1; k <= head.count; ++k) {
       if (NoNumberLeft(reader)) {
-        prepared.end_notice = SeriesEndsEarly(file, k, head.count);
+        prepared.end_notice = SeriesEndsEarly{file.name, k, head.count};
         break;
       }
       std::int32_t block = 0, number = 0;
@@ -298,7 +286,7 @@ Status MergeSusceptibilityFile(const FoundFile& file,
     }
     PELOTRAN_RETURN_IF_ERROR(MergeSusceptibility(file, context, item.merge));
   }
-  if (!prepared->end_notice.empty()) context.Notice(prepared->end_notice);
+  if (prepared->end_notice) context.AddNotice(*prepared->end_notice);
   return prepared->end;
 }
 

@@ -137,7 +137,7 @@ struct PreparedSusceptibilityFile {
   };
   std::vector<Item> items;
   /// A notice after the last measurement (a series that ends early).
-  std::string end_notice;
+  std::optional<SeriesEndsEarly> end_notice;
   /// The error met after the last measurement, if any: the run stops there.
   Status end;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/notice.h"
 #include "platform/output.h"
 #include "platform/status.h"
 
@@ -27,8 +28,10 @@ class LockedDataFile {
   /// file created exclusively beside it is written, flushed and synced, then
   /// renamed over it, and the directory is synced. The data file's
   /// permission bits are kept. On any error the data file is untouched and
-  /// the new file is removed.
-  virtual Status Replace(const std::function<Status(OutputStream&)>& produce) = 0;
+  /// the new file is removed. What went wrong once the data file was
+  /// replaced (and cannot be taken back) is added to `notices`.
+  virtual Status Replace(const std::function<Status(OutputStream&)>& produce,
+                         std::vector<Notice>* notices) = 0;
 };
 
 /// Every file access of a run goes through this interface, so that tests

@@ -84,29 +84,29 @@ int ErrorNumberFor(int err, Op op, const std::string& path) {
 
 // A few words for the causes a technician can act on; the error number
 // already says the rest.
-std::string DetailFor(int err) {
+Cause CauseFor(int err) {
   switch (err) {
     case ENOSPC:
-      return "disco cheio";
+      return Cause::kDiskFull;
     case EDQUOT:
-      return "cota de disco esgotada";
+      return Cause::kQuotaExceeded;
     case EIO:
-      return "falha do dispositivo";
+      return Cause::kDeviceFailure;
     case ENOENT:
     case ENOTDIR:
     case EACCES:
     case EPERM:
     case EMFILE:
     case ENFILE:
-      return "";
+      return Cause::kNone;
     default:
-      return "errno " + std::to_string(err);
+      return Cause::kPosixError;
   }
 }
 
 Status ErrnoStatus(Op op, const std::string& path, const std::string& shown) {
   int err = errno;
-  return Status::Error(ErrorNumberFor(err, op, path), shown, DetailFor(err));
+  return Status::Error(ErrorNumberFor(err, op, path), shown, CauseFor(err), static_cast<long>(err));
 }
 
 class Fd {
@@ -177,9 +177,10 @@ class FdOutput : public OutputStream {
       if (n < 0) {
         if (errno == EINTR) continue;
         const int err = errno;
-        return Status::Error(ErrorNumberFor(err, Op::kWrite, shown_), shown_, DetailFor(err));
+        return Status::Error(ErrorNumberFor(err, Op::kWrite, shown_), shown_, CauseFor(err),
+                             static_cast<long>(err));
       }
-      if (n == 0) return Status::Error(kErrWrite, shown_, "nada gravado");
+      if (n == 0) return Status::Error(kErrWrite, shown_, Cause::kNothingWritten);
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return Status::Ok();
@@ -201,9 +202,10 @@ class FdOutput : public OutputStream {
       if (n < 0) {
         if (errno == EINTR) continue;
         const int err = errno;
-        return Status::Error(ErrorNumberFor(err, Op::kWrite, shown_), shown_, DetailFor(err));
+        return Status::Error(ErrorNumberFor(err, Op::kWrite, shown_), shown_, CauseFor(err),
+                             static_cast<long>(err));
       }
-      if (n == 0) return Status::Error(kErrWrite, shown_, "nada gravado");
+      if (n == 0) return Status::Error(kErrWrite, shown_, Cause::kNothingWritten);
       // Past what was written; a piece written in part goes again from there.
       std::size_t done = static_cast<std::size_t>(n);
       while (at < count && done >= iov[at].iov_len) done -= iov[at++].iov_len;
@@ -264,7 +266,8 @@ class PosixLockedDataFile : public LockedDataFile {
 
   std::string TakeContents() override { return std::move(contents_); }
 
-  Status Replace(const std::function<Status(OutputStream&)>& produce) override {
+  Status Replace(const std::function<Status(OutputStream&)>& produce,
+                 std::vector<Notice>* notices) override {
     const std::string directory = ParentDirectory(target_);
     TemporaryFile temp;
     PELOTRAN_RETURN_IF_ERROR(temp.Create(directory, shown_));
@@ -296,12 +299,8 @@ class PosixLockedDataFile : public LockedDataFile {
     // warning.
     Fd dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0 || (::fsync(dir.get()) != 0 && errno != EINVAL)) {
-      const std::string detail = DetailFor(errno);
-      std::fprintf(stderr,
-                   "PELOTRAN: aviso: %s foi substituido, mas o diretorio %s nao confirmou a "
-                   "gravacao%s%s%s\n",
-                   shown_.c_str(), directory.c_str(), detail.empty() ? "" : " (", detail.c_str(),
-                   detail.empty() ? "" : ")");
+      const int err = errno;
+      notices->push_back(DirectoryNotConfirmed{shown_, directory, CauseFor(err), err});
     }
     return Status::Ok();
   }
@@ -330,7 +329,7 @@ class PosixFileSystem : public FileSystem {
       int err = errno;
       // A missing directory in a mask is a path that does not exist.
       int number = err == ENOENT ? kErrPathNotFound : ErrorNumberFor(err, Op::kOpen, opened);
-      return Status::Error(number, dir.empty() ? "." : dir, DetailFor(err));
+      return Status::Error(number, dir.empty() ? "." : dir, CauseFor(err), static_cast<long>(err));
     }
     for (;;) {
       errno = 0;
@@ -339,7 +338,8 @@ class PosixFileSystem : public FileSystem {
         int err = errno;
         ::closedir(d);
         if (err != 0) {
-          return Status::Error(ErrorNumberFor(err, Op::kRead, opened), opened, DetailFor(err));
+          return Status::Error(ErrorNumberFor(err, Op::kRead, opened), opened, CauseFor(err),
+                               static_cast<long>(err));
         }
         return Status::Ok();
       }
@@ -358,7 +358,8 @@ class PosixFileSystem : public FileSystem {
           // in silence.
           const int err = errno;
           ::closedir(d);
-          return Status::Error(ErrorNumberFor(err, Op::kRead, path), path, DetailFor(err));
+          return Status::Error(ErrorNumberFor(err, Op::kRead, path), path, CauseFor(err),
+                               static_cast<long>(err));
         }
       }
       entries->push_back(std::move(entry));
@@ -378,11 +379,11 @@ class PosixFileSystem : public FileSystem {
       struct stat st;
       if (::fstat(fd.get(), &st) != 0) return ErrnoStatus(Op::kRead, target, path);
       if (!S_ISREG(st.st_mode)) {
-        return Status::Error(kErrAccessDenied, path, "nao e um arquivo comum");
+        return Status::Error(kErrAccessDenied, path, Cause::kNotRegularFile);
       }
       if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) {
-          return Status::Error(kErrAccessDenied, path, "em uso por outra execucao do PELOTRAN");
+          return Status::Error(kErrAccessDenied, path, Cause::kInUseByAnotherRun);
         }
         return ErrnoStatus(Op::kOpen, target, path);
       }
@@ -395,7 +396,7 @@ class PosixFileSystem : public FileSystem {
       if (now.st_ino != st.st_ino || now.st_dev != st.st_dev) continue;
       if (::access(target.c_str(), W_OK) != 0) {
         if (errno == EACCES || errno == EROFS || errno == EPERM) {
-          return Status::Error(kErrAccessDenied, path, "somente leitura");
+          return Status::Error(kErrAccessDenied, path, Cause::kReadOnly);
         }
         return ErrnoStatus(Op::kOpen, target, path);
       }
@@ -409,7 +410,7 @@ class PosixFileSystem : public FileSystem {
                                                          std::move(contents));
       return Status::Ok();
     }
-    return Status::Error(kErrAccessDenied, path, "em uso por outra execucao do PELOTRAN");
+    return Status::Error(kErrAccessDenied, path, Cause::kInUseByAnotherRun);
   }
 };
 

@@ -20,37 +20,53 @@ enum ErrorNumber : int {
   kErrOutOfMemory = 203,  ///< the machine has not memory enough for the data file
 };
 
+/// What caused an error, where the error number alone does not say what a
+/// technician can do about it.
+enum class Cause {
+  kNone,
+  kDiskFull,
+  kQuotaExceeded,
+  kDeviceFailure,
+  kInUseByAnotherProgram,  ///< another program holds the file open (Windows)
+  kInUseByAnotherRun,      ///< another run holds the data file's lock
+  kReadOnly,
+  kNotRegularFile,
+  kNothingWritten,   ///< a write stored no byte at all
+  kInvalidName,      ///< the system takes no file of that name (Windows)
+  kNoFreeName,       ///< no free name for the new file beside the data file
+  kAlreadyReleased,  ///< the data file was replaced or given up already
+  kPosixError,       ///< another cause: the system's errno is `system_code`
+  kWindowsError,     ///< another cause: Windows' error code is `system_code`
+};
+
 /// Outcome of an operation: success, or an error number with the file it
-/// concerns (as the user named it) and an optional detail for the message.
+/// concerns (as the user named it) and, where it helps, its cause.
 class [[nodiscard]] Status {
  public:
   Status() = default;
   static Status Ok() { return Status(); }
-  static Status Error(int number, std::string file, std::string detail = {}) {
+  static Status Error(int number, std::string file, Cause cause = Cause::kNone,
+                      long system_code = 0) {
     Status s;
     s.number_ = number;
     s.file_ = std::move(file);
-    s.detail_ = std::move(detail);
+    s.cause_ = cause;
+    s.system_code_ = system_code;
     return s;
   }
 
   bool ok() const { return number_ == 0; }
   int number() const { return number_; }
   const std::string& file() const { return file_; }
-  const std::string& detail() const { return detail_; }
+  Cause cause() const { return cause_; }
+  long system_code() const { return system_code_; }
 
  private:
   int number_ = 0;
   std::string file_;
-  std::string detail_;
+  Cause cause_ = Cause::kNone;
+  long system_code_ = 0;
 };
-
-/// Portuguese meaning of an error number, as the error line shows it.
-std::string_view ErrorMeaning(int number);
-
-/// The one-line report of an error, without the line break, e.g.
-/// "PELOTRAN: erro de E/S 2 (arquivo nao encontrado): med/AB12-3A.SFM".
-std::string FormatError(const Status& status);
 
 }  // namespace pelotran
 

@@ -105,20 +105,20 @@ int ErrorNumberFor(DWORD err, Op op) {
 
 // A few words for the causes a technician can act on; the error number
 // already says the rest.
-std::string DetailFor(DWORD err) {
+Cause CauseFor(DWORD err) {
   switch (err) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-      return "disco cheio";
+      return Cause::kDiskFull;
     case kErrorDiskQuotaExceeded:
-      return "cota de disco esgotada";
+      return Cause::kQuotaExceeded;
     case ERROR_CRC:
     case ERROR_GEN_FAILURE:
     case ERROR_IO_DEVICE:
     case ERROR_NOT_READY:
-      return "falha do dispositivo";
+      return Cause::kDeviceFailure;
     case ERROR_SHARING_VIOLATION:
-      return "em uso por outro programa";
+      return Cause::kInUseByAnotherProgram;
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
@@ -126,14 +126,14 @@ std::string DetailFor(DWORD err) {
     case ERROR_DIRECTORY:
     case ERROR_ACCESS_DENIED:
     case ERROR_TOO_MANY_OPEN_FILES:
-      return "";
+      return Cause::kNone;
     default:
-      return "erro do Windows " + std::to_string(err);
+      return Cause::kWindowsError;
   }
 }
 
 Status ErrorStatus(DWORD err, Op op, const std::string& shown) {
-  return Status::Error(ErrorNumberFor(err, op), shown, DetailFor(err));
+  return Status::Error(ErrorNumberFor(err, op), shown, CauseFor(err), static_cast<long>(err));
 }
 
 Status LastErrorStatus(Op op, const std::string& shown) {
@@ -164,7 +164,7 @@ Status OpenErrorStatus(DWORD err, const std::wstring& path, const std::string& s
 }
 
 Status BadName(const std::string& shown) {
-  return Status::Error(kErrPathNotFound, shown, "nome invalido");
+  return Status::Error(kErrPathNotFound, shown, Cause::kInvalidName);
 }
 
 class Handle {
@@ -224,9 +224,10 @@ class HandleOutput : public OutputStream {
       DWORD want = static_cast<DWORD>(bytes.size() < (1u << 30) ? bytes.size() : (1u << 30));
       DWORD n = 0;
       if (!::WriteFile(h_, bytes.data(), want, &n, nullptr)) {
-        return Status::Error(kErrWrite, shown_, DetailFor(::GetLastError()));
+        const DWORD err = ::GetLastError();
+        return Status::Error(kErrWrite, shown_, CauseFor(err), static_cast<long>(err));
       }
-      if (n == 0) return Status::Error(kErrWrite, shown_, "nada gravado");
+      if (n == 0) return Status::Error(kErrWrite, shown_, Cause::kNothingWritten);
       bytes.remove_prefix(n);
     }
     return Status::Ok();
@@ -281,7 +282,7 @@ class TemporaryFile {
         return ErrorStatus(err, Op::kOpen, shown);
       }
     }
-    return Status::Error(kErrAccessDenied, shown, "sem nome livre para o arquivo novo");
+    return Status::Error(kErrAccessDenied, shown, Cause::kNoFreeName);
   }
   HANDLE handle() const { return handle_.get(); }
   const std::wstring& path() const { return path_; }
@@ -365,8 +366,9 @@ class WindowsLockedDataFile : public LockedDataFile {
 
   std::string TakeContents() override { return std::move(contents_); }
 
-  Status Replace(const std::function<Status(OutputStream&)>& produce) override {
-    if (!handle_.valid()) return Status::Error(kErrAccessDenied, shown_, "arquivo ja liberado");
+  Status Replace(const std::function<Status(OutputStream&)>& produce,
+                 std::vector<Notice>*) override {
+    if (!handle_.valid()) return Status::Error(kErrAccessDenied, shown_, Cause::kAlreadyReleased);
     // The attributes a technician may have set stay; read-only files are
     // refused when opened.
     DWORD kept = attributes_ & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
@@ -460,7 +462,7 @@ class WindowsFileSystem : public FileSystem {
         DWORD err = ::GetLastError();
         ::FindClose(h);
         if (err == ERROR_NO_MORE_FILES) return Status::Ok();
-        return Status::Error(kErrRead, shown, DetailFor(err));
+        return Status::Error(kErrRead, shown, CauseFor(err), static_cast<long>(err));
       }
     }
   }
@@ -482,12 +484,12 @@ class WindowsFileSystem : public FileSystem {
         DWORD attributes = ::GetFileAttributesW(wide.c_str());
         if (err == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
             (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-          return Status::Error(kErrAccessDenied, path, "nao e um arquivo comum");
+          return Status::Error(kErrAccessDenied, path, Cause::kNotRegularFile);
         }
         return OpenErrorStatus(err, wide, path);
       }
       if (::GetFileType(h.get()) != FILE_TYPE_DISK) {
-        return Status::Error(kErrAccessDenied, path, "nao e um arquivo comum");
+        return Status::Error(kErrAccessDenied, path, Cause::kNotRegularFile);
       }
       BY_HANDLE_FILE_INFORMATION info;
       if (!::GetFileInformationByHandle(h.get(), &info)) {
@@ -496,7 +498,7 @@ class WindowsFileSystem : public FileSystem {
       if (!LockByte(h.get())) {
         DWORD err = ::GetLastError();
         if (err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING) {
-          return Status::Error(kErrAccessDenied, path, "em uso por outra execucao do PELOTRAN");
+          return Status::Error(kErrAccessDenied, path, Cause::kInUseByAnotherRun);
         }
         return ErrorStatus(err, Op::kOpen, path);
       }
@@ -511,7 +513,7 @@ class WindowsFileSystem : public FileSystem {
       }
       if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
         UnlockByte(h.get());
-        return Status::Error(kErrAccessDenied, path, "somente leitura");
+        return Status::Error(kErrAccessDenied, path, Cause::kReadOnly);
       }
       std::string contents;
       Status read = ReadAll(h.get(), path, &contents);
@@ -524,7 +526,7 @@ class WindowsFileSystem : public FileSystem {
           h.Release(), std::move(target), path, info.dwFileAttributes, std::move(contents));
       return Status::Ok();
     }
-    return Status::Error(kErrAccessDenied, path, "em uso por outra execucao do PELOTRAN");
+    return Status::Error(kErrAccessDenied, path, Cause::kInUseByAnotherRun);
   }
 };
 

@@ -111,20 +111,20 @@ TEST(FindMeasurementFilesTest, TakesMatchingRegularShortNamesInDirectoryOrder) {
                      {"AB12-3A.SFM", true}, {"LONGNAME1.SFM", true}, {"AB12-3A.SCH", true},
                      {"AB12-3B.sfm", true}};
   std::vector<FoundFile> files;
-  std::vector<std::string> notices;
+  std::vector<Notice> notices;
   ASSERT_TRUE(FindMeasurementFiles(fs, "med/*.sfm", &files, &notices).ok());
   std::vector<std::string> names;
   for (const FoundFile& f : files) names.push_back(f.path());
   EXPECT_EQ(names,
             (std::vector<std::string>{"med/ZZ1-1.SFM", "med/AB12-3A.SFM", "med/AB12-3B.sfm"}));
-  ASSERT_EQ(notices.size(), 1u);
-  EXPECT_NE(notices[0].find("med/LONGNAME1.SFM"), std::string::npos);
+  const std::vector<Notice> expected = {NameNot83{"med/LONGNAME1.SFM"}};
+  EXPECT_EQ(notices, expected);
 }
 
 TEST(FindMeasurementFilesTest, MissingDirectoryIsAnError) {
   FakeDirectory fs;
   std::vector<FoundFile> files;
-  std::vector<std::string> notices;
+  std::vector<Notice> notices;
   EXPECT_EQ(FindMeasurementFiles(fs, "nada/*.*", &files, &notices).number(), kErrPathNotFound);
 }
 

@@ -106,7 +106,7 @@ std::vector<std::string> Paths(const std::vector<FoundFile>& files) {
 
 std::vector<FoundFile> Listed(ReadAhead& ahead) {
   std::vector<FoundFile> files;
-  std::vector<std::string> notices;
+  std::vector<Notice> notices;
   EXPECT_TRUE(ahead.TakeFiles(&files, &notices).ok());
   return files;
 }
@@ -123,7 +123,7 @@ Status MergeTaken(FileSystem& fs, std::unique_ptr<FileImport> import) {
   data += "amo 9 0 0 \"xxx\" \"xxx\",0,0\r\n";
   Merger merger(data, "dados");
   StringOutput screen;
-  std::vector<std::string> notices;
+  std::vector<Notice> notices;
   ImportContext context(merger, fs, screen, notices);
   return import->Merge(context);
 }
@@ -131,12 +131,12 @@ Status MergeTaken(FileSystem& fs, std::unique_ptr<FileImport> import) {
 TEST(ReadAheadTest, ListsLikeTheSearchAndPreparesEveryFileOnce) {
   SharedFiles fs(Session());
   std::vector<FoundFile> expected;
-  std::vector<std::string> expected_notices;
+  std::vector<Notice> expected_notices;
   ASSERT_TRUE(FindMeasurementFiles(fs, "med/*.*", &expected, &expected_notices).ok());
 
   ReadAhead ahead(fs, "med/*.*");
   std::vector<FoundFile> files;
-  std::vector<std::string> notices;
+  std::vector<Notice> notices;
   ASSERT_TRUE(ahead.TakeFiles(&files, &notices).ok());
   EXPECT_EQ(Paths(files), Paths(expected));
   EXPECT_EQ(notices, expected_notices);
@@ -245,7 +245,7 @@ TEST(ReadAheadTest, ListingErrorsAndEarlyEndsAreClean) {
   {
     ReadAhead ahead(fs, "nada/*.*");
     std::vector<FoundFile> files;
-    std::vector<std::string> notices;
+    std::vector<Notice> notices;
     EXPECT_EQ(ahead.TakeFiles(&files, &notices).number(), kErrPathNotFound);
   }
   // A run that stops before listing (its data file could not be read)

@@ -192,9 +192,8 @@ TEST(MergerTest, LineOutsideTheLayoutIsLeftAloneWithANotice) {
   EXPECT_EQ(merged, 0);
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(Output(merger), Join({"col AB", "blo 12", odd}));
-  ASSERT_EQ(merger.notices().size(), 1u);
-  EXPECT_NE(merger.notices()[0].find("linha 3 de dados.txt"), std::string::npos);
-  EXPECT_NE(merger.notices()[0].find("AB12-3A"), std::string::npos);
+  const std::vector<Notice> expected = {LineOutOfLayout{"dados.txt", 3, "AB12-3A"}};
+  EXPECT_EQ(merger.notices(), expected);
 }
 
 TEST(MergerTest, ActionErrorEndsThePass) {

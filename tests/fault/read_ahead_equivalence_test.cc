@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/messages.h"
 #include "app/run.h"
 #include "fault_support.h"
 #include "platform/output.h"
@@ -32,7 +33,7 @@ struct Outcome {
   int number = 0;
   std::string error;
   std::string screen;
-  std::vector<std::string> notices;
+  std::vector<Notice> notices;
   std::string data;
 };
 
@@ -43,7 +44,7 @@ Outcome RunOnce(const std::string& dir, const std::string& original, int threads
   const Status status = RunArchive(RealFileSystem(), dir + "/med/*.*", dir + "/DADOS.TXT", screen,
                                    &outcome.notices, threads);
   outcome.number = status.number();
-  if (!status.ok()) outcome.error = FormatError(status);
+  if (!status.ok()) outcome.error = ErrorLine(status);
   outcome.screen = screen.text();
   outcome.data = ReadBytes(dir + "/DADOS.TXT");
   return outcome;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/messages.h"
 #include "importer_test_support.h"
 #include "importers/importers.h"
 #include "test_support.h"
@@ -126,7 +127,7 @@ ImportRun RunDigico(const std::string& file_bytes, const std::string& data = CrL
 TEST(DigicoTest, WorkedExamplesOfSampleLineAndLavLine) {
   // Value pair 10 and 45.5; step NRM with 123.4, -12.0 and 0.0123.
   ImportRun run = RunDigico(FileHead("AB") + Record("123-4A", {10.0f, 45.5f}, {kNrm, kAf5}));
-  ASSERT_TRUE(run.status.ok()) << FormatError(run.status);
+  ASSERT_TRUE(run.status.ok()) << ErrorLine(run.status);
   EXPECT_EQ(run.screen, std::string(kHeading) + "AB123-4A\t");
   EXPECT_EQ(run.data_file,
             CrLf(Merged(DataLines(), 7, "amo 4A 12.5 33.0 \"xxx\" \"DIGICO\",10,45.5 \"xxx\",0,0",
@@ -156,7 +157,7 @@ TEST(DigicoTest, PairCountSetsHeadLengthAndLastPairGoesOnSampleLine) {
     std::string file =
         FileHead("AB") + head + StepRecord(kNrm) + Record("123-4B", {7.0f, 8.0f}, {kAf5});
     ImportRun run = RunDigico(file);
-    ASSERT_TRUE(run.status.ok()) << c.pair_count << ": " << FormatError(run.status);
+    ASSERT_TRUE(run.status.ok()) << c.pair_count << ": " << ErrorLine(run.status);
     std::vector<std::string> expected =
         Merged(DataLines(), 8, "amo 4B 0 0 \"xxx\" \"DIGICO\",7,8 \"xxx\",0,0", {kAf5Line});
     expected =
@@ -186,7 +187,7 @@ TEST(DigicoTest, HeadPrefixGoesInFrontOfNamesThatAreNoNumber) {
   };
   for (const Case& c : cases) {
     ImportRun run = RunDigico(FileHead("AB") + Record(c.name, {1.0f, 2.0f}, {kNrm}));
-    ASSERT_TRUE(run.status.ok()) << c.name << ": " << FormatError(run.status);
+    ASSERT_TRUE(run.status.ok()) << c.name << ": " << ErrorLine(run.status);
     if (c.line == 0) {
       EXPECT_EQ(run.screen, kHeading) << c.name;
       EXPECT_EQ(run.data_file, CrLf(DataLines())) << c.name;
@@ -212,7 +213,7 @@ TEST(DigicoTest, ErrorRecordsAndAbsentSamplesAreSkippedWithTheirSteps) {
                      Record("123-4C", {5.0f, 6.0f}, {kAf5}) +
                      Record("123-4B", {10.0f, 45.5f}, {kNrm, kAf5});
   ImportRun run = RunDigico(file);
-  ASSERT_TRUE(run.status.ok()) << FormatError(run.status);
+  ASSERT_TRUE(run.status.ok()) << ErrorLine(run.status);
   EXPECT_EQ(run.screen, std::string(kHeading) + "AB123-4B\t");
   EXPECT_EQ(run.data_file,
             CrLf(Merged(DataLines(), 8, "amo 4B 0 0 \"xxx\" \"DIGICO\",10,45.5 \"xxx\",0,0",
@@ -231,7 +232,7 @@ TEST(DigicoTest, StepCountOfZeroOrLessWritesSampleLineOnly) {
     std::string file = FileHead("AB") + SampleHead(step_count, "123-4A", 1, {{10.0f, 45.5f}}) +
                        Record("123-4B", {7.0f, 8.0f}, {kNrm});
     ImportRun run = RunDigico(file);
-    ASSERT_TRUE(run.status.ok()) << step_count << ": " << FormatError(run.status);
+    ASSERT_TRUE(run.status.ok()) << step_count << ": " << ErrorLine(run.status);
     std::vector<std::string> expected =
         Merged(DataLines(), 8, "amo 4B 0 0 \"xxx\" \"DIGICO\",7,8 \"xxx\",0,0", {kNrmLine});
     expected[6] = "amo 4A 12.5 33.0 \"xxx\" \"DIGICO\",10,45.5 \"xxx\",0,0";
@@ -246,7 +247,7 @@ TEST(DigicoTest, RecordMeetingTwoTargetLinesFillsBothCompletely) {
   };
   ImportRun run =
       RunDigico(FileHead("AB") + Record("123-4A", {10.0f, 45.5f}, {kNrm, kAf5}), CrLf(data));
-  ASSERT_TRUE(run.status.ok()) << FormatError(run.status);
+  ASSERT_TRUE(run.status.ok()) << ErrorLine(run.status);
   const std::string filled = "amo 4A 0 0 \"xxx\" \"DIGICO\",10,45.5 \"xxx\",0,0";
   EXPECT_EQ(run.data_file, CrLf({"col AB", "blo 123", filled, kNrmLine, kAf5Line,
                                  "\"LAV\" \"OLD\" 1,2 3", filled, kNrmLine, kAf5Line}));
@@ -265,7 +266,7 @@ TEST(DigicoTest, StepNameBecomesItsFirstFieldWithoutLineEndBytes) {
   for (const Case& c : cases) {
     ImportRun run =
         RunDigico(FileHead("AB") + Record("123-4A", {1.0f, 2.0f}, {{c.name, 1.0f, 2.0f, 3.0f}}));
-    ASSERT_TRUE(run.status.ok()) << c.text << ": " << FormatError(run.status);
+    ASSERT_TRUE(run.status.ok()) << c.text << ": " << ErrorLine(run.status);
     EXPECT_EQ(run.data_file,
               CrLf(Merged(DataLines(), 7, "amo 4A 12.5 33.0 \"xxx\" \"DIGICO\",1,2 \"xxx\",0,0",
                           {"\"LAV\" \"" + c.text + "\" 1,2 3"})))
@@ -275,7 +276,7 @@ TEST(DigicoTest, StepNameBecomesItsFirstFieldWithoutLineEndBytes) {
 
 TEST(DigicoTest, FileOfOnlyItsHeadPrintsTheHeadingAndMergesNothing) {
   ImportRun run = RunDigico(FileHead("AB"));
-  ASSERT_TRUE(run.status.ok()) << FormatError(run.status);
+  ASSERT_TRUE(run.status.ok()) << ErrorLine(run.status);
   EXPECT_EQ(run.screen, kHeading);
   EXPECT_EQ(run.data_file, CrLf(DataLines()));
   EXPECT_TRUE(run.notices.empty());
@@ -352,7 +353,7 @@ TEST(DigicoTest, DamagedValuesOfSkippedRecordsAreNeverWrittenAndHarmless) {
                      Record("140-9Z", {nan, nan}, {{"AF5", nan, nan, nan}}) +
                      Record("123-4A", {10.0f, 45.5f}, {kNrm});
   ImportRun run = RunDigico(file);
-  ASSERT_TRUE(run.status.ok()) << FormatError(run.status);
+  ASSERT_TRUE(run.status.ok()) << ErrorLine(run.status);
   EXPECT_EQ(run.data_file,
             CrLf(Merged(DataLines(), 7, "amo 4A 12.5 33.0 \"xxx\" \"DIGICO\",10,45.5 \"xxx\",0,0",
                         {kNrmLine})));

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/messages.h"
 #include "datafile/merge.h"
 
 namespace pelotran::testing_support {
@@ -27,14 +28,14 @@ Status MemoryFileSystem::ListDirectory(const std::string& dir, std::vector<DirEn
 }
 
 Status MemoryFileSystem::OpenDataFile(const std::string& path, std::unique_ptr<LockedDataFile>*) {
-  return Status::Error(kErrAccessDenied, path, "not available in memory");
+  return Status::Error(kErrAccessDenied, path);
 }
 
 ImportRun RunImporter(const Importer& importer, const std::string& directory,
                       const std::string& name, const std::string& data_file, MemoryFileSystem& fs) {
   Merger merger(data_file, "dados.txt");
   StringOutput screen;
-  std::vector<std::string> import_notices;
+  std::vector<Notice> import_notices;
   ImportContext context(merger, fs, screen, import_notices);
   fs.reads.clear();
   ImportRun run;
@@ -45,8 +46,8 @@ ImportRun RunImporter(const Importer& importer, const std::string& directory,
   if (!written.ok() && run.status.ok()) run.status = written;
   run.data_file = out.text();
   run.screen = screen.text();
-  run.notices = merger.notices();
-  run.notices.insert(run.notices.end(), import_notices.begin(), import_notices.end());
+  for (const Notice& notice : merger.notices()) run.notices.push_back(NoticeLine(notice));
+  for (const Notice& notice : import_notices) run.notices.push_back(NoticeLine(notice));
   run.reads = fs.reads;
   return run;
 }

@@ -1,0 +1,133 @@
+#include "app/messages.h"
+
+#include <variant>
+
+namespace pelotran {
+
+namespace {
+
+constexpr std::string_view kErrorPrefix = "PELOTRAN: erro de E/S ";
+constexpr std::string_view kNoticePrefix = "PELOTRAN: aviso: ";
+
+// A few words for the causes a technician can act on; the error number
+// already says the rest.
+std::string CauseText(Cause cause, long system_code) {
+  switch (cause) {
+    case Cause::kNone:
+      return "";
+    case Cause::kDiskFull:
+      return "disco cheio";
+    case Cause::kQuotaExceeded:
+      return "cota de disco esgotada";
+    case Cause::kDeviceFailure:
+      return "falha do dispositivo";
+    case Cause::kInUseByAnotherProgram:
+      return "em uso por outro programa";
+    case Cause::kInUseByAnotherRun:
+      return "em uso por outra execucao do PELOTRAN";
+    case Cause::kReadOnly:
+      return "somente leitura";
+    case Cause::kNotRegularFile:
+      return "nao e um arquivo comum";
+    case Cause::kNothingWritten:
+      return "nada gravado";
+    case Cause::kInvalidName:
+      return "nome invalido";
+    case Cause::kNoFreeName:
+      return "sem nome livre para o arquivo novo";
+    case Cause::kAlreadyReleased:
+      return "arquivo ja liberado";
+    case Cause::kPosixError:
+      return "errno " + std::to_string(system_code);
+    case Cause::kWindowsError:
+      return "erro do Windows " + std::to_string(system_code);
+  }
+  return "";
+}
+
+// " (cause)", or nothing when there is no cause to tell.
+std::string CauseSuffix(Cause cause, long system_code) {
+  std::string text = CauseText(cause, system_code);
+  return text.empty() ? text : " (" + text + ")";
+}
+
+std::string Line(std::string_view prefix, std::string_view text) {
+  std::string line(prefix);
+  line += text;
+  return line;
+}
+
+std::string Text(const NothingMerged& n) {
+  return "nada arquivado de " + n.what + " (amostra nao encontrada ou ja medida)";
+}
+
+std::string Text(const LineOutOfLayout& n) {
+  return "linha " + std::to_string(n.line_number) + " de " + n.data_file +
+         " fora do formato do campo 6; nada arquivado de " + n.source;
+}
+
+std::string Text(const FieldKept& n) {
+  const std::string field = std::to_string(n.field);
+  return "linha " + std::to_string(n.line_number) + " de " + n.data_file +
+         " fora do formato do campo " + field + "; campo " + field + " mantido, linha " +
+         n.line_kind + " de " + n.source + " arquivada";
+}
+
+std::string Text(const SeriesEndsEarly& n) {
+  return n.file + " termina antes da amostra " + std::to_string(n.sample) + " de " +
+         std::to_string(n.count) + "; nada arquivado das amostras que faltam";
+}
+
+std::string Text(const NameNot83& n) { return "nome fora do formato 8.3 ignorado: " + n.path; }
+
+std::string Text(const DirectoryNotConfirmed& n) {
+  return n.data_file + " foi substituido, mas o diretorio " + n.directory +
+         " nao confirmou a gravacao" + CauseSuffix(n.cause, n.system_code);
+}
+
+}  // namespace
+
+std::string_view ErrorMeaning(int number) {
+  switch (number) {
+    case kErrFileNotFound:
+      return "arquivo nao encontrado";
+    case kErrPathNotFound:
+      return "caminho nao encontrado";
+    case kErrTooManyOpenFiles:
+      return "arquivos abertos demais";
+    case kErrAccessDenied:
+      return "acesso negado";
+    case kErrNotSameDevice:
+      return "renomeacao entre dispositivos";
+    case kErrRead:
+      return "erro de leitura";
+    case kErrWrite:
+      return "erro de escrita";
+    case kErrBadNumber:
+      return "formato numerico invalido";
+    case kErrOutOfMemory:
+      return "memoria insuficiente";
+    default:
+      return "erro do sistema";
+  }
+}
+
+std::string ErrorLine(const Status& status) {
+  std::string line(kErrorPrefix);
+  line += std::to_string(status.number());
+  line += " (";
+  line += ErrorMeaning(status.number());
+  line += ")";
+  if (!status.file().empty()) {
+    line += ": ";
+    line += status.file();
+  }
+  line += CauseSuffix(status.cause(), status.system_code());
+  return line;
+}
+
+std::string NoticeLine(const Notice& notice) {
+  return std::visit([](const auto& n) { return Line(kNoticePrefix, Text(n)); }, notice);
+}
+
+}  // namespace pelotran

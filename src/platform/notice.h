@@ -1,0 +1,69 @@
+#pragma once
+
+// Notices: what a run tells the technician on standard error after it has
+// ended, besides its error. Every layer reports them as values; only the
+// application turns them into text (app/messages.h).
+
+#include <cstddef>
+#include <string>
+#include <variant>
+
+#include "platform/status.h"
+
+namespace pelotran {
+
+/// A measurement file, or a sample of a file that holds several, filled in
+/// no sample line: none of its name waits for it.
+struct NothingMerged {
+  std::string what;  ///< the found name, or "SAMPLE em FILE"
+  bool operator==(const NothingMerged&) const = default;
+};
+
+/// A waiting sample line whose field 6 does not have the layout the merge
+/// rewrites; the line was left as it stands.
+struct LineOutOfLayout {
+  std::string data_file;
+  std::size_t line_number = 0;
+  std::string source;  ///< the measurement that was not archived
+  bool operator==(const LineOutOfLayout&) const = default;
+};
+
+/// A sample line whose field 5 or 9 could not be rewritten; the field was
+/// kept as it stands and the measurement line archived under it.
+struct FieldKept {
+  std::string data_file;
+  std::size_t line_number = 0;
+  int field = 0;          ///< 5 or 9
+  std::string line_kind;  ///< SUS or ANI
+  std::string source;     ///< "SAMPLE em FILE"
+  bool operator==(const FieldKept&) const = default;
+};
+
+/// A series file that ends before the sample count its head gives.
+struct SeriesEndsEarly {
+  std::string file;  ///< the found name
+  long long sample = 0;
+  long long count = 0;
+  bool operator==(const SeriesEndsEarly&) const = default;
+};
+
+/// A name the mask selected that does not fit the instruments' 8.3 form.
+struct NameNot83 {
+  std::string path;
+  bool operator==(const NameNot83&) const = default;
+};
+
+/// The data file was replaced, but its directory did not confirm that the
+/// new name is on the disk.
+struct DirectoryNotConfirmed {
+  std::string data_file;
+  std::string directory;
+  Cause cause = Cause::kNone;
+  long system_code = 0;
+  bool operator==(const DirectoryNotConfirmed&) const = default;
+};
+
+using Notice = std::variant<NothingMerged, LineOutOfLayout, FieldKept, SeriesEndsEarly, NameNot83,
+                            DirectoryNotConfirmed>;
+
+}  // namespace pelotran
