@@ -21,6 +21,8 @@
 #                unprivileged        run the program as "nobody" when the
 #                                    case is run as root (root may write any
 #                                    file whatever its mode)
+#                full-stdout         standard output is /dev/full, where every
+#                                    write fails (expected/stdout is empty)
 #              and lines starting with # are comments
 #   expected/  exit_code, stdout and stderr, and every file the run must
 #              leave at the top of its directory, byte for byte (a data file
@@ -92,6 +94,7 @@ checked_path() {
 }
 
 unprivileged=0
+stdout_target=$actual/stdout
 if [ -f "$case_dir/setup" ]; then
   if grep -q '^unprivileged$' "$case_dir/setup" && [ "$(id -u)" = 0 ]; then
     command -v setpriv >/dev/null 2>&1 || {
@@ -137,6 +140,13 @@ if [ -f "$case_dir/setup" ]; then
         chmod "$1" "$path" || fail "setup: $line failed"
         ;;
       unprivileged) ;;
+      full-stdout)
+        [ -c /dev/full ] || {
+          echo "$name: skipped: this system has no /dev/full" >&2
+          exit 77
+        }
+        stdout_target=/dev/full
+        ;;
       *) fail "setup: unknown step: $line" ;;
     esac
   done <"$case_dir/setup"
@@ -156,11 +166,12 @@ done <"$case_dir/args"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 if [ $unprivileged = 1 ]; then
   (cd "$run" && LD_PRELOAD=$shim exec setpriv --reuid=65534 --regid=65534 --clear-groups \
-    "$pelotran" "$@") >"$actual/stdout" 2>"$actual/stderr"
+    "$pelotran" "$@") >"$stdout_target" 2>"$actual/stderr"
 else
-  (cd "$run" && LD_PRELOAD=$shim exec "$pelotran" "$@") >"$actual/stdout" 2>"$actual/stderr"
+  (cd "$run" && LD_PRELOAD=$shim exec "$pelotran" "$@") >"$stdout_target" 2>"$actual/stderr"
 fi
 echo $? >"$actual/exit_code"
+[ -f "$actual/stdout" ] || : >"$actual/stdout"
 # The files the run left at the top of its directory.
 for entry in "$run"/* "$run"/.[!.]*; do
   [ -f "$entry" ] && cp "$entry" "$actual/"
