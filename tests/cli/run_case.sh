@@ -105,8 +105,11 @@ if [ -f "$case_dir/setup" ]; then
     chmod 0755 "$work" && chmod -R a+rwX "$run" || fail "cannot open $run to nobody"
   fi
   while IFS= read -r line || [ -n "$line" ]; do
-    # shellcheck disable=SC2086 # a step's words are split on purpose
+    # A step's words are split on purpose, but never taken as file patterns.
+    set -f
+    # shellcheck disable=SC2086
     set -- $line
+    set +f
     [ $# -eq 0 ] && continue
     step=$1
     shift
