@@ -171,16 +171,20 @@ class FdOutput : public OutputStream {
   static constexpr std::size_t kMaxPiecesPerWrite = 1024;
 
   FdOutput(int fd, std::string shown) : fd_(fd), shown_(std::move(shown)) {}
+
+  // A write that failed (n < 0, errno set) or stored nothing (n == 0).
+  Status WriteFailed(ssize_t n) const {
+    if (n == 0) return Status::Error(kErrWrite, shown_, Cause::kNothingWritten);
+    const int err = errno;
+    return Status::Error(ErrorNumberFor(err, Op::kWrite, shown_), shown_, CauseFor(err),
+                         static_cast<long>(err));
+  }
+
   Status Write(std::string_view bytes) override {
     while (!bytes.empty()) {
       ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        const int err = errno;
-        return Status::Error(ErrorNumberFor(err, Op::kWrite, shown_), shown_, CauseFor(err),
-                             static_cast<long>(err));
-      }
-      if (n == 0) return Status::Error(kErrWrite, shown_, Cause::kNothingWritten);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return WriteFailed(n);
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return Status::Ok();
@@ -199,13 +203,8 @@ class FdOutput : public OutputStream {
     while (at < count) {
       const int n_iov = static_cast<int>(std::min<std::size_t>(count - at, kMaxPiecesPerWrite));
       ssize_t n = ::writev(fd_, &iov[at], n_iov);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        const int err = errno;
-        return Status::Error(ErrorNumberFor(err, Op::kWrite, shown_), shown_, CauseFor(err),
-                             static_cast<long>(err));
-      }
-      if (n == 0) return Status::Error(kErrWrite, shown_, Cause::kNothingWritten);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return WriteFailed(n);
       // Past what was written; a piece written in part goes again from there.
       std::size_t done = static_cast<std::size_t>(n);
       while (at < count && done >= iov[at].iov_len) done -= iov[at++].iov_len;
