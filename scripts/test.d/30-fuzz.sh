@@ -12,10 +12,8 @@ seconds="${PELOTRAN_FUZZ_SECONDS:-40}"
 
 "$root/scripts/setup.sh" clang libclang-rt-dev
 
-flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DPELOTRAN_FUZZ=ON -DPELOTRAN_BUILD_TESTS=OFF -DCMAKE_CXX_FLAGS="$flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+  -DPELOTRAN_FUZZ=ON -DPELOTRAN_SANITIZE=ON -DPELOTRAN_BUILD_TESTS=OFF >/dev/null
 targets=()
 for source in "$root"/fuzz/*_fuzz.cc; do targets+=("$(basename "$source" .cc)"); done
 cmake --build "$build" -j "$(nproc)" --target write_binary_seeds "${targets[@]}" >/dev/null

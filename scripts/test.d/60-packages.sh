@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# The packages: a .deb from the Linux build and a .zip from the Windows
-# cross build (scripts/test.d/50-windows.sh builds it). The .deb is unpacked
-# into a temporary root, where the program must run and `man` must find its
-# page; the .zip must hold the program, both manual pages, the README and
-# the example session, and its program must run under wine.
+# The packages, made as the README tells: a .deb by `cmake --workflow
+# --preset deb` and, when the mingw-w64 cross compiler and wine are there
+# (scripts/test.d/50-windows.sh installs them), a .zip by `cmake --workflow
+# --preset zip`. Those presets build only what the packages ship. The .deb is
+# unpacked into a temporary root, where the program must run and `man` must
+# find its page; the .zip must hold the program, both manual pages, the
+# README and the example session, and its program must run under wine.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-linux_build="${PELOTRAN_BUILD_DIR:-$root/build}"
-windows_build="${PELOTRAN_WINDOWS_BUILD_DIR:-$root/build-windows}"
+linux_build="$root/build-presets/deb"
+windows_build="$root/build-presets/zip"
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 version="$(sed -n 's/^project(pelotran VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -18,8 +21,8 @@ fail() {
 }
 
 # Linux: the .deb.
-cmake --build "$linux_build" -j "$(nproc)" >/dev/null
-(cd "$linux_build" && cpack -G DEB >/dev/null)
+rm -f "$linux_build"/pelotran_*.deb
+(cd "$root" && cmake --workflow --preset deb >/dev/null)
 deb="$(ls "$linux_build"/pelotran_"$version"_*.deb)"
 dpkg-deb --info "$deb" | grep -q "Version: $version" || fail "wrong version in $deb"
 dpkg -x "$deb" "$work/deb"
@@ -42,9 +45,10 @@ cp -r "$work/deb/usr/share/doc/pelotran/exemplo" "$work/session"
 echo "packages: $(basename "$deb") installs a working pelotran and its manual pages"
 
 # Windows: the .zip.
-if [ -f "$windows_build/CMakeCache.txt" ]; then
-  cmake --build "$windows_build" -j "$(nproc)" >/dev/null
-  (cd "$windows_build" && cpack -G ZIP >/dev/null)
+if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null; then
+  export WINEDEBUG=-all
+  rm -f "$windows_build"/pelotran-*-win64.zip
+  (cd "$root" && cmake --workflow --preset zip >/dev/null)
   zip="$windows_build/pelotran-$version-win64.zip"
   [ -f "$zip" ] || fail "no $zip"
   mkdir "$work/zip"
@@ -53,7 +57,7 @@ if [ -f "$windows_build/CMakeCache.txt" ]; then
   for f in pelotran.exe pelotran.1 pelotran.en.1 README.md exemplo/DADOS.TXT exemplo/med/LOTE01.REM; do
     [ -f "$top/$f" ] || fail "the .zip lacks $f"
   done
-  usage="$(WINEDEBUG=-all wine "$top/pelotran.exe" 2>/dev/null | tr -d '\r')"
+  usage="$(wine "$top/pelotran.exe" 2>/dev/null | tr -d '\r')"
   [ "$usage" = "Uso: PELOTRAN  arquivo(s)-de-medida  arquivo-dos-dados" ] ||
     fail "pelotran.exe usage line: $usage"
   echo "packages: $(basename "$zip") holds a working pelotran.exe and its documents"

@@ -1,8 +1,6 @@
 // File access on POSIX systems: error numbers, the directory listing, the
 // data file's lock and its atomic replacement.
 
-#ifndef _WIN32
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -421,5 +419,3 @@ FileSystem& RealFileSystem() {
 }
 
 }  // namespace pelotran
-
-#endif  // _WIN32

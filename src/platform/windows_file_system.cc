@@ -3,8 +3,6 @@
 // UTF-8; the system is always called with UTF-16, so that a folder such as
 // "Medicoes" spelt with its accents works whatever the console's code page.
 
-#ifdef _WIN32
-
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -538,5 +536,3 @@ FileSystem& RealFileSystem() {
 }
 
 }  // namespace pelotran
-
-#endif  // _WIN32

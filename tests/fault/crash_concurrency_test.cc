@@ -1,8 +1,8 @@
 // Runs killed at arbitrary moments, and pairs of runs on one data file
 // started together: the data file is always a complete result.
 
-// These runs use fork, signals and LD_PRELOAD: POSIX systems only.
-#ifndef _WIN32
+// These runs use fork, signals and LD_PRELOAD: POSIX systems only (the build
+// leaves this file out on Windows).
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -187,5 +187,3 @@ TEST_F(ConcurrencyTest, RunsStartedTogetherMergeBothOrStopWithTheLockError) {
 
 }  // namespace
 }  // namespace pelotran
-
-#endif  // _WIN32

@@ -3,8 +3,8 @@
 // permission), and the run killed just before every one of them: the data
 // file must come through each time.
 
-// These runs use fork, signals and LD_PRELOAD: POSIX systems only.
-#ifndef _WIN32
+// These runs use fork, signals and LD_PRELOAD: POSIX systems only (the build
+// leaves this file out on Windows).
 
 #include <errno.h>
 #include <gtest/gtest.h>
@@ -325,5 +325,3 @@ INSTANTIATE_TEST_SUITE_P(Sessions, FaultInjectionTest, ::testing::Values(false, 
 
 }  // namespace
 }  // namespace pelotran
-
-#endif  // _WIN32

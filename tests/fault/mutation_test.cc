@@ -4,8 +4,8 @@
 // limits. Every run ends in time without a crash, and either merges keeping
 // every line or stops with a documented error leaving the data file as it was.
 
-// These runs use fork, signals and LD_PRELOAD: POSIX systems only.
-#ifndef _WIN32
+// These runs use fork, signals and LD_PRELOAD: POSIX systems only (the build
+// leaves this file out on Windows).
 
 #include <gtest/gtest.h>
 
@@ -210,5 +210,3 @@ TEST(MutationTest, DamagedInputsEndInAMergeOrADocumentedError) {
 
 }  // namespace
 }  // namespace pelotran
-
-#endif  // _WIN32

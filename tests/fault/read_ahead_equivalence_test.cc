@@ -4,8 +4,7 @@
 // example session and for damaged copies of every one of its files.
 
 // The session's binary files are written by the example tools, run as
-// programs: POSIX systems only.
-#ifndef _WIN32
+// programs: POSIX systems only (the build leaves this file out on Windows).
 
 #include <gtest/gtest.h>
 
@@ -100,5 +99,3 @@ TEST(ReadAheadEquivalenceTest, ExampleSessionAndDamagedFilesGiveTheSameRun) {
 
 }  // namespace
 }  // namespace pelotran
-
-#endif  // _WIN32

@@ -20,8 +20,7 @@ endforeach()
 set(PELOTRAN_EXAMPLE_SESSION ${CMAKE_CURRENT_BINARY_DIR}/package-example)
 file(GLOB PELOTRAN_EXAMPLE_TEXT_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/examples/med/*)
 set(pelotran_example_commands)
-foreach(tool_source ${PELOTRAN_EXAMPLE_TOOLS})
-  get_filename_component(tool ${tool_source} NAME_WE)
+foreach(tool ${PELOTRAN_EXAMPLE_TOOLS})
   list(APPEND pelotran_example_commands COMMAND ${tool} ${PELOTRAN_EXAMPLE_SESSION}/med)
 endforeach()
 add_custom_command(
@@ -38,10 +37,7 @@ add_custom_command(
   COMMENT "Writing the example session for the packages"
   VERBATIM)
 add_custom_target(pelotran_example_session ALL DEPENDS ${PELOTRAN_EXAMPLE_SESSION}/stamp)
-foreach(tool_source ${PELOTRAN_EXAMPLE_TOOLS})
-  get_filename_component(tool ${tool_source} NAME_WE)
-  add_dependencies(pelotran_example_session ${tool})
-endforeach()
+add_dependencies(pelotran_example_session ${PELOTRAN_EXAMPLE_TOOLS})
 
 if(WIN32)
   # Everything side by side in one folder, as the technician unpacks it.

@@ -9,8 +9,7 @@
 # in every build, which runs the committed seed corpus and the binary seeds
 # written by fuzz/write_binary_seeds as ordinary tests; and, with
 # -DPELOTRAN_FUZZ=ON and clang, as libFuzzer programs (scripts/test.d/30-fuzz.sh).
-
-option(PELOTRAN_FUZZ "Build the fuzz targets as libFuzzer programs (clang)" OFF)
+# Neither is built without the tests or the fuzzing (the packages).
 
 # The shim and the runs it serves use fork and LD_PRELOAD: POSIX systems only.
 if(PELOTRAN_BUILD_TESTS AND NOT WIN32)
@@ -19,7 +18,13 @@ if(PELOTRAN_BUILD_TESTS AND NOT WIN32)
   target_link_options(pelotran_fault_shim PRIVATE -fno-sanitize=all)
   target_link_libraries(pelotran_fault_shim PRIVATE ${CMAKE_DL_LIBS})
 
-  target_sources(pelotran_tests PRIVATE tests/fault/fault_support.cc)
+  target_sources(pelotran_tests PRIVATE
+    tests/fault/crash_concurrency_test.cc
+    tests/fault/fault_injection_test.cc
+    tests/fault/fault_support.cc
+    tests/fault/mutation_test.cc
+    tests/fault/read_ahead_equivalence_test.cc
+  )
   target_include_directories(pelotran_tests PRIVATE tests/fault)
   target_compile_definitions(pelotran_tests PRIVATE
     PELOTRAN_FAULT_SHIM="$<TARGET_FILE:pelotran_fault_shim>"
@@ -27,22 +32,42 @@ if(PELOTRAN_BUILD_TESTS AND NOT WIN32)
     PELOTRAN_SPINNER_TOOL="$<TARGET_FILE:make_spinner_examples>"
     PELOTRAN_DIGICO_TOOL="$<TARGET_FILE:make_digico_examples>")
   add_dependencies(pelotran_tests pelotran_fault_shim make_spinner_examples make_digico_examples)
+
+  # Peak memory of a run, for the large data file check of scripts/test.d/40-faults.sh.
+  add_executable(peak_memory tests/fault/peak_memory.cc)
 endif()
 
-file(GLOB PELOTRAN_FUZZ_TARGETS CONFIGURE_DEPENDS fuzz/*_fuzz.cc)
+# The rest is the fuzz targets.
+if(NOT PELOTRAN_BUILD_TESTS AND NOT PELOTRAN_FUZZ)
+  return()
+endif()
+
+# fuzz/NAME.cc each.
+set(PELOTRAN_FUZZ_TARGETS
+  anisotropy_series_fuzz
+  cryogenic_fuzz
+  datafile_fuzz
+  digico_fuzz
+  dim_fuzz
+  minisep_fuzz
+  prn_fuzz
+  spinner_fuzz
+  susceptibility_series_fuzz
+  text_fuzz
+  token_fuzz
+)
 set(PELOTRAN_FUZZ_SEEDS ${CMAKE_CURRENT_BINARY_DIR}/fuzz-seeds)
 
 add_executable(write_binary_seeds fuzz/write_binary_seeds.cc)
 target_link_libraries(write_binary_seeds PRIVATE pelotran_core)
 target_include_directories(write_binary_seeds PRIVATE examples/tools)
 
-foreach(target_source ${PELOTRAN_FUZZ_TARGETS})
-  get_filename_component(target ${target_source} NAME_WE)
+foreach(target ${PELOTRAN_FUZZ_TARGETS})
   if(PELOTRAN_FUZZ)
-    add_executable(${target} ${target_source} fuzz/fuzz_support.cc)
-    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    add_executable(${target} fuzz/${target}.cc fuzz/fuzz_support.cc)
+    target_link_options(${target} PRIVATE ${PELOTRAN_FUZZER_LINK_OPTIONS})
   else()
-    add_executable(${target} ${target_source} fuzz/fuzz_support.cc fuzz/replay_main.cc)
+    add_executable(${target} fuzz/${target}.cc fuzz/fuzz_support.cc fuzz/replay_main.cc)
   endif()
   target_include_directories(${target} PRIVATE fuzz)
   target_link_libraries(${target} PRIVATE pelotran_core)
@@ -57,9 +82,4 @@ endforeach()
 if(PELOTRAN_BUILD_TESTS AND NOT PELOTRAN_FUZZ)
   add_test(NAME fuzz_replay.write_binary_seeds COMMAND write_binary_seeds ${PELOTRAN_FUZZ_SEEDS})
   set_tests_properties(fuzz_replay.write_binary_seeds PROPERTIES FIXTURES_SETUP fuzz_seeds)
-endif()
-
-# Peak memory of a run, for the large data file check of scripts/test.d/40-faults.sh.
-if(NOT WIN32)
-  add_executable(peak_memory tests/fault/peak_memory.cc)
 endif()
