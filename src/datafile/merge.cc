@@ -1,13 +1,13 @@
 #include "datafile/merge.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <thread>
 #include <utility>
 
 #include "datafile/record.h"
 #include "text/fields.h"
+#include "text/line_ends.h"
 #include "text/numbers.h"
 #include "text/substring.h"
 
@@ -16,34 +16,6 @@ namespace pelotran {
 namespace {
 
 bool IsSeparator(char c) { return c == ' ' || c == ','; }
-
-// The line ends of text[from, limit), in order. The next CR and the next LF
-// are looked for with memchr, which scans many bytes at a time; each is
-// looked for again only once passed.
-class LineEndFinder {
- public:
-  LineEndFinder(std::string_view text, std::size_t from, std::size_t limit)
-      : data_(text.data()), limit_(limit), cr_(Find('\r', from)), lf_(Find('\n', from)) {}
-
-  // The first CR or LF at or after `begin`, or `limit` when there is none.
-  std::size_t Next(std::size_t begin) {
-    if (cr_ < begin) cr_ = Find('\r', begin);
-    if (lf_ < begin) lf_ = Find('\n', begin);
-    return cr_ < lf_ ? cr_ : lf_;
-  }
-
- private:
-  std::size_t Find(char c, std::size_t from) const {
-    if (from >= limit_) return limit_;
-    const void* p = std::memchr(data_ + from, c, limit_ - from);
-    return p ? static_cast<std::size_t>(static_cast<const char*>(p) - data_) : limit_;
-  }
-
-  const char* data_;
-  std::size_t limit_;
-  std::size_t cr_;
-  std::size_t lf_;
-};
 
 // True for the first letters of the record codes (a, b, c in either case):
 // most measurement lines are told apart by this alone.
@@ -132,14 +104,9 @@ RecordKind ReadRecordHead(std::string_view line, std::string_view* field2) {
 
 Merger::Merger(std::string contents, std::string display_name, std::size_t scan_piece)
     : contents_(std::move(contents)), display_name_(std::move(display_name)) {
-  // The text ends at the first Ctrl-Z: one Ctrl-Z that is the file's very
-  // last byte is dropped, anything else from it on is kept as the trailer.
-  text_ = contents_;
-  const std::size_t eof = text_.find('\x1a');
-  if (eof != std::string_view::npos) {
-    if (eof + 1 < text_.size()) trailer_ = text_.substr(eof);
-    text_ = text_.substr(0, eof);
-  }
+  const TextAndTrailer split = SplitAtCtrlZ(contents_);
+  text_ = split.text;
+  trailer_ = split.trailer;
   BuildIndex(scan_piece == 0 ? 1 : scan_piece);
   // A sample line is replaced at most once (later passes edit its edit).
   edits_.reserve(samples_.size());
@@ -177,6 +144,7 @@ struct Merger::Piece {
 void Merger::ScanPiece(Piece& piece) const {
   const char* const data = text_.data();
   const std::size_t limit = piece.limit;
+  const std::string_view piece_text(data, limit);  // up to the piece's end
   LineEndFinder line_ends(text_, piece.from, limit);
   // Room for a sample line in every other line of a typical file: memory
   // that is reserved but never used costs nothing, while growing the index
@@ -218,12 +186,9 @@ void Merger::ScanPiece(Piece& piece) const {
       piece.last_unterminated = true;
       break;
     }
-    if (data[end] == '\r' && end + 1 < limit && data[end + 1] == '\n') {
-      begin = end + 2;
-    } else {
-      piece.crlf_throughout = false;
-      begin = end + 1;
-    }
+    const std::size_t length = LineEndLength(piece_text, end);
+    if (length != 2) piece.crlf_throughout = false;
+    begin = end + length;
   }
   piece.lines = line;
 }
@@ -235,10 +200,9 @@ void Merger::BuildIndex(std::size_t scan_piece) {
   std::vector<std::size_t> starts = {0};
   const std::size_t wanted = std::min<std::size_t>(kMaxScanPieces, size / scan_piece + 1);
   for (std::size_t k = 1; k < wanted; ++k) {
-    std::size_t at = std::max(starts.back(), size / wanted * k);
-    while (at < size && text_[at] != '\r' && text_[at] != '\n') ++at;
+    std::size_t at = NextLineEnd(text_, std::max(starts.back(), size / wanted * k));
     if (at >= size) break;
-    at += text_[at] == '\r' && at + 1 < size && text_[at + 1] == '\n' ? 2 : 1;
+    at += LineEndLength(text_, at);
     if (at >= size) break;
     if (at > starts.back()) starts.push_back(at);
   }
@@ -343,12 +307,6 @@ Merger::IndexEntry Merger::MakeEntry(std::string_view collection, std::int32_t b
                     PackCode(sample) << 32 | static_cast<std::uint32_t>(line), begin};
 }
 
-std::size_t Merger::LineEnd(std::size_t begin) const {
-  std::size_t end = begin;
-  while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
-  return end;
-}
-
 Status Merger::RunPass(const PassRequest& request, MergeActionRef action, int* merged) {
   *merged = 0;
   if (!request.key.block) return Status::Ok();
@@ -367,7 +325,7 @@ Status Merger::RunPass(const PassRequest& request, MergeActionRef action, int* m
     if (it->edit) {
       line = edits_[it->edit - 1].sample_line;
     } else {
-      line = text_.substr(it->begin, LineEnd(it->begin) - it->begin);
+      line = text_.substr(it->begin, NextLineEnd(text_, it->begin) - it->begin);
     }
     // One scan of the line gives the placeholder and the layouts.
     const LineFields fields = ScanLineFields(line, last_field);
@@ -395,11 +353,8 @@ Status Merger::RunPass(const PassRequest& request, MergeActionRef action, int* m
     if (it->edit == 0) {
       Edit edit;
       edit.begin = it->begin;
-      std::size_t next = it->begin + line.size();
-      if (next < text_.size()) {
-        next += text_[next] == '\r' && next + 1 < text_.size() && text_[next + 1] == '\n' ? 2 : 1;
-      }
-      edit.next = next;
+      const std::size_t end = it->begin + line.size();
+      edit.next = end + LineEndLength(text_, end);
       edits_.push_back(std::move(edit));
       it->edit = static_cast<std::uint32_t>(edits_.size());
     }
@@ -444,7 +399,7 @@ void Merger::AddUnchanged(std::size_t from, std::size_t to, Add&& add) const {
     add(text_.substr(from, end - from));
     add(kLineEnd);
     if (end == to) break;  // the file's last line, without a line end
-    from = end + (text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n' ? 2 : 1);
+    from = end + LineEndLength(text_, end);
   }
 }
 

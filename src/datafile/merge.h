@@ -144,9 +144,6 @@ class Merger {
   void BuildIndex(std::size_t scan_piece);
   void ScanPiece(Piece& piece) const;
 
-  /// The end (index of its line end, or the text's end) of the line that
-  /// starts at `begin`.
-  std::size_t LineEnd(std::size_t begin) const;
   /// Writes the unchanged lines in [from, to) of the text, each followed by
   /// CR LF; `from` and `to` are line starts (or the text's end).
   template <typename Add>
