@@ -62,7 +62,7 @@ double SingleAt(std::string_view bytes, std::size_t at) {
 }
 
 struct Step {
-  std::string name;  // the 6 bytes of the step name, line-end bytes made blanks
+  std::string name;  // the 6 bytes of the step name as stored
   double declination = 0;
   double inclination = 0;
   double intensity = 0;
@@ -71,11 +71,6 @@ struct Step {
 Step ParseStep(std::string_view record) {
   Step step;
   step.name = std::string(record.substr(kStepNameOffset, kStepNameSize));
-  // The step name goes into the data file: a CR, LF or Ctrl-Z there would
-  // split the line or end the file's text.
-  for (char& c : step.name) {
-    if (c == '\r' || c == '\n' || c == '\x1a') c = ' ';
-  }
   step.declination = SingleAt(record, kStepValuesOffset);
   step.inclination = SingleAt(record, kStepValuesOffset + 4);
   step.intensity = SingleAt(record, kStepValuesOffset + 8);

@@ -70,12 +70,6 @@ Record DecodeRecord(std::string_view bytes) {
   std::size_t length = U8At(bytes, 0);
   if (length > 8) length = 8;
   record.step.assign(bytes.substr(1, length));
-  // The step name goes into a text file: a carriage return or line feed
-  // would split the LAV line and a Ctrl-Z would end the data file's text at
-  // the next run, so such bytes are written as blanks.
-  for (char& c : record.step) {
-    if (c == '\r' || c == '\n' || c == '\x1a') c = ' ';
-  }
   record.scale = I16At(bytes, 11);
   for (int i = 0; i < 6; ++i) {
     record.first[i] = SingleAt(bytes, 13 + 4 * i);

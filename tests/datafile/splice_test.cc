@@ -51,6 +51,9 @@ TEST(MeasurementLinesTest, LavAndInstrumentText) {
   EXPECT_EQ(line, R"("LAV" "NRM" 123.4,-45.6 1.234)");
   ASSERT_TRUE(BuildLavLine("", 0, 0, 0, 5, &line));
   EXPECT_EQ(line, R"("LAV" "" 0,0 0)");
+  // Bytes that would break the data file's line or end its text become blanks.
+  ASSERT_TRUE(BuildLavLine("\rNR\nM\x1a", 1, 2, 3, 0, &line));
+  EXPECT_EQ(line, "\"LAV\" \" NR M \" 1,2 3");
   std::string text;
   ASSERT_TRUE(BuildInstrumentText("SCHONSTEDT", 123.25, -7.75, &text));
   EXPECT_EQ(text, "SCHONSTEDT\",123.3,-7.8");
