@@ -19,76 +19,7 @@ std::string LayoutNotice(std::string_view data_file, std::size_t line_number, in
          " mantido, linha " + std::string(line_kind) + " de " + std::string(source) + " arquivada";
 }
 
-bool IsQuotedField(const FieldSpan& span) { return span.opened_by_quote && span.closed_by_quote; }
-
-// True when a quoted field is directly followed by a comma.
-bool QuotedWithComma(std::string_view line, const FieldSpan& span) {
-  return IsQuotedField(span) && span.raw_end + 1 < line.size() && line[span.raw_end + 1] == ',';
-}
-
 }  // namespace
-
-std::optional<Field5Layout> FindField5Layout(std::string_view line) {
-  return FindField5Layout(line, ScanLineFields(line, 6));
-}
-
-std::optional<Field5Layout> FindField5Layout(std::string_view line, const LineFields& f) {
-  const FieldSpan& f5 = f.span[5];
-  const FieldSpan& f6 = f.span[6];
-  if (!f.has(5) || !IsQuotedField(f5)) return std::nullopt;
-  if (!f.has(6) || !f6.opened_by_quote) return std::nullopt;
-  const std::size_t next_quote = f6.raw_begin - 1;
-  // Only separators may stand between the two fields: they are all the
-  // rewrite drops besides the placeholder and its quotes.
-  if (next_quote < f5.raw_end + 1) return std::nullopt;
-  for (std::size_t i = f5.raw_end + 1; i < next_quote; ++i) {
-    if (line[i] != ' ' && line[i] != ',') return std::nullopt;
-  }
-  return Field5Layout{f5.raw_begin - 1, next_quote};
-}
-
-std::string SpliceField5(std::string_view line, const Field5Layout& layout,
-                         std::string_view instrument) {
-  std::string out;
-  out.reserve(line.size() + instrument.size() + 2);
-  out.append(line.substr(0, layout.opening_quote + 1));
-  out += instrument;
-  out += "\" ";
-  out.append(line.substr(layout.next_quote));
-  return out;
-}
-
-std::optional<Field9Layout> FindField9Layout(std::string_view line) {
-  return FindField9Layout(line, ScanLineFields(line, 11));
-}
-
-std::optional<Field9Layout> FindField9Layout(std::string_view line, const LineFields& f) {
-  const FieldSpan& f6 = f.span[6];
-  const FieldSpan& f9 = f.span[9];
-  if (!f.has(6) || !QuotedWithComma(line, f6)) return std::nullopt;
-  if (!f.has(9) || !QuotedWithComma(line, f9)) return std::nullopt;
-  Field9Layout layout;
-  layout.opening_quote = f9.raw_begin - 1;
-  layout.tail = f9.raw_end + 2;  // just after the comma: nothing else follows
-  for (int n = 10; n <= 11; ++n) {
-    if (!f.has(n)) break;
-    const FieldSpan& value = f.span[n];
-    // A quoted field here is text, not one of the two values replaced.
-    if (value.opened_by_quote) return std::nullopt;
-    layout.tail = value.raw_end;
-  }
-  return layout;
-}
-
-std::string SpliceField9(std::string_view line, const Field9Layout& layout,
-                         std::string_view instrument_text) {
-  std::string out;
-  out.reserve(line.size() + instrument_text.size());
-  out.append(line.substr(0, layout.opening_quote + 1));
-  out += instrument_text;
-  out.append(line.substr(layout.tail));
-  return out;
-}
 
 bool BuildSusLine(std::string_view label, double susceptibility, std::string* out) {
   std::string line;
