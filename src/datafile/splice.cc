@@ -26,6 +26,20 @@ bool QuotedWithComma(std::string_view line, const FieldSpan& span) {
   return IsQuotedField(span) && span.raw_end + 1 < line.size() && line[span.raw_end + 1] == ',';
 }
 
+// What every splice does: the line up to and including the quote that opens
+// the field at `opening_quote`, then `text` and `closing`, then the line from
+// `resume` on.
+std::string Splice(std::string_view line, std::size_t opening_quote, std::string_view text,
+                   std::string_view closing, std::size_t resume) {
+  std::string out;
+  out.reserve(line.size() + text.size() + closing.size());
+  out.append(line.substr(0, opening_quote + 1));
+  out.append(text);
+  out.append(closing);
+  out.append(line.substr(resume));
+  return out;
+}
+
 }  // namespace
 
 std::optional<Field6Layout> FindField6Layout(std::string_view line, const LineFields& fields) {
@@ -50,12 +64,7 @@ std::optional<Field6Layout> FindField6Layout(std::string_view line, const LineFi
 
 std::string SpliceField6(std::string_view line, const Field6Layout& layout,
                          std::string_view instrument_text) {
-  std::string out;
-  out.reserve(line.size() + instrument_text.size());
-  out.append(line.substr(0, layout.opening_quote + 1));
-  out.append(instrument_text);
-  out.append(line.substr(layout.tail));
-  return out;
+  return Splice(line, layout.opening_quote, instrument_text, "", layout.tail);
 }
 
 std::optional<Field5Layout> FindField5Layout(std::string_view line, const LineFields& f) {
@@ -75,13 +84,7 @@ std::optional<Field5Layout> FindField5Layout(std::string_view line, const LineFi
 
 std::string SpliceField5(std::string_view line, const Field5Layout& layout,
                          std::string_view instrument) {
-  std::string out;
-  out.reserve(line.size() + instrument.size() + 2);
-  out.append(line.substr(0, layout.opening_quote + 1));
-  out += instrument;
-  out += "\" ";
-  out.append(line.substr(layout.next_quote));
-  return out;
+  return Splice(line, layout.opening_quote, instrument, "\" ", layout.next_quote);
 }
 
 std::optional<Field9Layout> FindField9Layout(std::string_view line, const LineFields& f) {
@@ -104,12 +107,7 @@ std::optional<Field9Layout> FindField9Layout(std::string_view line, const LineFi
 
 std::string SpliceField9(std::string_view line, const Field9Layout& layout,
                          std::string_view instrument_text) {
-  std::string out;
-  out.reserve(line.size() + instrument_text.size());
-  out.append(line.substr(0, layout.opening_quote + 1));
-  out += instrument_text;
-  out.append(line.substr(layout.tail));
-  return out;
+  return Splice(line, layout.opening_quote, instrument_text, "", layout.tail);
 }
 
 }  // namespace pelotran
