@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // The splice keeps everything outside field 6 and its two values.
-  if (std::optional<Field6Layout> layout = FindField6Layout(line)) {
+  if (std::optional<Field6Layout> layout = FindField6Layout(line, ScanLineFields(line, 6))) {
     FUZZ_CHECK(layout->opening_quote < layout->tail && layout->tail <= line.size());
     FUZZ_CHECK(line[layout->opening_quote] == '"');
     std::string spliced = SpliceField6(line, *layout, "MOLSPIN\",45,30");

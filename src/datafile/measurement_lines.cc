@@ -29,7 +29,10 @@ bool BuildLavLine(std::string_view step, double declination, double inclination,
   std::string line;
   line.reserve(48 + step.size());
   line += "\"LAV\" \"";
-  line += step;
+  // A step name read from a byte file may hold any byte. In the data file a
+  // CR or LF would split the line and a Ctrl-Z would end the file's text at
+  // the next run, so such bytes are written as blanks.
+  for (char c : step) line += c == '\r' || c == '\n' || c == '\x1a' ? ' ' : c;
   line += "\" ";
   if (!AppendReal(&line, declination, 1)) return false;
   line += ',';

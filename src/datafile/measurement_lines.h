@@ -16,7 +16,8 @@ namespace pelotran {
                                        std::string* out);
 
 /// A demagnetisation step line: "LAV" "step" D,I F with D and I to 1 decimal
-/// and F to `intensity_decimals`. False when a value is not finite.
+/// and F to `intensity_decimals`. The step text is written with its CR, LF
+/// and Ctrl-Z bytes as blanks. False when a value is not finite.
 [[nodiscard]] bool BuildLavLine(std::string_view step, double declination, double inclination,
                                 double intensity, int intensity_decimals, std::string* out);
 

@@ -1,374 +1,81 @@
 #include "datafile/merge.h"
 
 #include <algorithm>
-#include <cstring>
-#include <new>
-#include <thread>
+#include <cstdint>
+#include <memory>
 #include <utility>
 
+#include "datafile/data_file.h"
+#include "datafile/line_index.h"
 #include "datafile/record.h"
 #include "text/fields.h"
-#include "text/numbers.h"
+#include "text/line_ends.h"
 #include "text/substring.h"
 
 namespace pelotran {
 
-namespace {
+struct Merger::State {
+  State(std::string data, std::size_t scan_piece)
+      : contents(std::move(data)),
+        split(SplitAtCtrlZ(contents)),
+        text(split.text),
+        index(text, scan_piece) {}
 
-bool IsSeparator(char c) { return c == ' ' || c == ','; }
+  /// Writes the unchanged lines in [from, to) of the text, each followed by
+  /// CR LF; `from` and `to` are line starts (or the text's end).
+  template <typename Add>
+  void AddUnchanged(std::size_t from, std::size_t to, Add&& add) const;
 
-// The line ends of text[from, limit), in order. The next CR and the next LF
-// are looked for with memchr, which scans many bytes at a time; each is
-// looked for again only once passed.
-class LineEndFinder {
- public:
-  LineEndFinder(std::string_view text, std::size_t from, std::size_t limit)
-      : data_(text.data()), limit_(limit), cr_(Find('\r', from)), lf_(Find('\n', from)) {}
+  std::string contents;
+  TextAndTrailer split;   ///< the text up to a Ctrl-Z, and the trailer written back after it
+  std::string_view text;  ///< split.text
+  LineIndex index;
 
-  // The first CR or LF at or after `begin`, or `limit` when there is none.
-  std::size_t Next(std::size_t begin) {
-    if (cr_ < begin) cr_ = Find('\r', begin);
-    if (lf_ < begin) lf_ = Find('\n', begin);
-    return cr_ < lf_ ? cr_ : lf_;
-  }
-
- private:
-  std::size_t Find(char c, std::size_t from) const {
-    if (from >= limit_) return limit_;
-    const void* p = std::memchr(data_ + from, c, limit_ - from);
-    return p ? static_cast<std::size_t>(static_cast<const char*>(p) - data_) : limit_;
-  }
-
-  const char* data_;
-  std::size_t limit_;
-  std::size_t cr_;
-  std::size_t lf_;
+  /// A replaced sample line and the lines inserted under it.
+  struct Edit {
+    std::size_t begin = 0;  ///< where the sample line starts in the data file's text
+    std::size_t next = 0;   ///< where the line after it starts (past its line end)
+    std::string sample_line;
+    /// The newest of the groups of lines inserted under it (kNoGroup for
+    /// none); each group leads to the one inserted before it.
+    std::uint32_t newest_group = kNoGroup;
+  };
+  std::vector<Edit> edits;  ///< in the order the lines were first replaced
+  /// The lines one pass inserted under one sample line, as one text (each
+  /// line followed by CR LF). A pass's lines go above those of earlier
+  /// passes: a sample line reached by many passes costs no more than its
+  /// lines, and no rewriting of what earlier passes inserted.
+  struct Group {
+    std::string text;
+    std::uint32_t older = kNoGroup;
+  };
+  static constexpr std::uint32_t kNoGroup = 0xffffffff;
+  std::vector<Group> groups;
+  /// Kept from pass to pass so that its list of lines is allocated once.
+  MergeResult result;
 };
-
-// True for the first letters of the record codes (a, b, c in either case):
-// most measurement lines are told apart by this alone.
-inline bool MayStartCode(char c) {
-  const unsigned lower = static_cast<unsigned char>(c) | 0x20u;
-  return lower - 'a' <= 'c' - 'a';
-}
-
-// The kind of record whose code is the three characters at `p`.
-inline RecordKind CodeKind(const char* p) {
-  switch (p[0]) {
-    case 'a':
-      return p[1] == 'm' && p[2] == 'o' ? RecordKind::kSample : RecordKind::kOther;
-    case 'A':
-      return p[1] == 'M' && p[2] == 'O' ? RecordKind::kSample : RecordKind::kOther;
-    case 'c':
-      if (p[1] == 'o' && p[2] == 'l') return RecordKind::kCollection;
-      return p[1] == 'i' && p[2] == 'l' ? RecordKind::kBlock : RecordKind::kOther;
-    case 'C':
-      if (p[1] == 'O' && p[2] == 'L') return RecordKind::kCollection;
-      return p[1] == 'I' && p[2] == 'L' ? RecordKind::kBlock : RecordKind::kOther;
-    case 'b':
-      if (p[1] == 'l' && p[2] == 'o') return RecordKind::kBlock;
-      return p[1] == 'p' && (p[2] == 'b' || p[2] == 'c') ? RecordKind::kBlock : RecordKind::kOther;
-    case 'B':
-      if (p[1] == 'L' && p[2] == 'O') return RecordKind::kBlock;
-      return p[1] == 'P' && (p[2] == 'B' || p[2] == 'C') ? RecordKind::kBlock : RecordKind::kOther;
-    default:
-      return RecordKind::kOther;
-  }
-}
-
-// The kind of a line from its field 1 and, for a record, its field 2, both
-// cut for comparison, read by the general field scan.
-RecordKind ReadRecordHeadByScan(std::string_view line, std::string_view* field2) {
-  const RecordKind kind = ClassifyRecord(Cut(ExtractField(1, line), kCompareLength));
-  if (kind != RecordKind::kOther) *field2 = Cut(ExtractField(2, line), kCompareLength);
-  return kind;
-}
-
-// The same, without the general scan for the shapes nearly every line of a
-// data file has: the measurement lines, which start with a quoted field
-// ("LAV" ...), and the records, which start with their code and a blank
-// (amo 3A ...). Most lines are told from their first few characters;
-// anything unusual (a leading blank, a double quote within the first two
-// fields) goes to the general scan.
-RecordKind ReadRecordHead(std::string_view line, std::string_view* field2) {
-  const std::size_t n = line.size();
-  if (n < 3) return RecordKind::kOther;  // field 1 is shorter than any code
-  const char first = line[0];
-  if (first == '"') {
-    // Field 1 starts right after the quote unless a blank or another quote
-    // follows it, and then it is a code only if its first three are.
-    if (n < 4) return RecordKind::kOther;
-    if (line[1] != '"' && line[1] != ' ' && !MayStartCode(line[1])) return RecordKind::kOther;
-    if (line[1] != '"' && line[1] != ' ' && CodeKind(line.data() + 1) == RecordKind::kOther) {
-      return RecordKind::kOther;
-    }
-    return ReadRecordHeadByScan(line, field2);
-  }
-  if (IsSeparator(first)) return ReadRecordHeadByScan(line, field2);
-  const RecordKind kind = CodeKind(line.data());
-  if (kind == RecordKind::kOther) {
-    // Field 1 starts the line, and is no code, unless a double quote comes
-    // before the first separator (quoted reading starts a new field there).
-    for (std::size_t i = 1; i < n; ++i) {
-      const char c = line[i];
-      if (IsSeparator(c)) return RecordKind::kOther;
-      if (c == '"') return ReadRecordHeadByScan(line, field2);
-    }
-    return RecordKind::kOther;
-  }
-  if (n > 3 && !IsSeparator(line[3])) return ReadRecordHeadByScan(line, field2);
-  // Field 1 is the code; field 2 runs from the separators after it to the
-  // next separator, unless it meets a double quote.
-  std::size_t begin = 3;
-  while (begin < n && IsSeparator(line[begin])) ++begin;
-  std::size_t end = begin;
-  while (end < n && !IsSeparator(line[end]) && line[end] != '"') ++end;
-  if (end < n && line[end] == '"') return ReadRecordHeadByScan(line, field2);
-  *field2 = Cut(line.substr(begin, end - begin), kCompareLength);
-  return kind;
-}
-
-}  // namespace
 
 Merger::Merger(std::string contents, std::string display_name, std::size_t scan_piece)
-    : contents_(std::move(contents)), display_name_(std::move(display_name)) {
-  // The text ends at the first Ctrl-Z: one Ctrl-Z that is the file's very
-  // last byte is dropped, anything else from it on is kept as the trailer.
-  text_ = contents_;
-  const std::size_t eof = text_.find('\x1a');
-  if (eof != std::string_view::npos) {
-    if (eof + 1 < text_.size()) trailer_ = text_.substr(eof);
-    text_ = text_.substr(0, eof);
-  }
-  BuildIndex(scan_piece == 0 ? 1 : scan_piece);
+    : state_(std::make_unique<State>(std::move(contents), scan_piece)),
+      display_name_(std::move(display_name)) {
   // A sample line is replaced at most once (later passes edit its edit).
-  edits_.reserve(samples_.size());
-  groups_.reserve(samples_.size());
+  state_->edits.reserve(state_->index.sample_line_count());
+  state_->groups.reserve(state_->index.sample_line_count());
 }
 
-// What the lines of one piece of the text say. The pieces are scanned each
-// on its own, and a piece cannot know the collection and block its first
-// sample lines belong to: what it reads before it has met both a collection
-// line and a block line is kept in `head`, in order, and is resolved when
-// the pieces are put together. The sample lines after that go straight into
-// `entries`.
-struct Merger::Piece {
-  std::size_t from = 0;
-  std::size_t limit = 0;
-  struct HeadLine {
-    RecordKind kind;
-    std::string_view code;  ///< collection (cut to 2) or sample code
-    std::optional<std::int32_t> block;
-    std::size_t line;  ///< counted from the piece's first line
-    std::size_t begin;
-  };
-  std::vector<HeadLine> head;
-  std::vector<IndexEntry> entries;  ///< line numbers counted from the piece's first line
-  std::size_t lines = 0;
-  bool crlf_throughout = true;
-  bool last_unterminated = false;
-  bool has_collection = false;  ///< the piece holds a collection line; `collection` is its last
-  std::string_view collection;
-  bool has_block = false;             ///< the piece holds a block line; `block` is its last
-  std::optional<std::int32_t> block;  ///< empty for a block line that fits no key
-  bool out_of_memory = false;
-};
+Merger::~Merger() = default;
 
-void Merger::ScanPiece(Piece& piece) const {
-  const char* const data = text_.data();
-  const std::size_t limit = piece.limit;
-  LineEndFinder line_ends(text_, piece.from, limit);
-  // Room for a sample line in every other line of a typical file: memory
-  // that is reserved but never used costs nothing, while growing the index
-  // would copy it and touch fresh memory at every step.
-  piece.entries.reserve((limit - piece.from) / 64 + 16);
-  bool known = false;  // collection and block are both known within the piece
-  std::size_t begin = piece.from;
-  std::size_t line = 0;
-  while (begin < limit) {
-    const std::size_t end = line_ends.Next(begin);
-    std::string_view f2;
-    switch (ReadRecordHead(std::string_view(data + begin, end - begin), &f2)) {
-      case RecordKind::kCollection:
-        piece.collection = Cut(f2, 2);
-        piece.has_collection = true;
-        if (!known)
-          piece.head.push_back({RecordKind::kCollection, piece.collection, {}, line, begin});
-        break;
-      case RecordKind::kBlock:
-        piece.block = BlockNumber(LeadingNumber(f2));
-        piece.has_block = true;
-        if (!known) piece.head.push_back({RecordKind::kBlock, {}, piece.block, line, begin});
-        break;
-      case RecordKind::kSample:
-        // A sample code has at most 2 characters, so a longer field 2 never matches.
-        if (f2.size() > 2) break;
-        if (!known) {
-          piece.head.push_back({RecordKind::kSample, f2, {}, line, begin});
-        } else if (piece.block) {
-          piece.entries.push_back(MakeEntry(piece.collection, *piece.block, f2, line, begin));
-        }
-        break;
-      case RecordKind::kOther:
-        break;
-    }
-    known = piece.has_collection && piece.has_block;
-    ++line;
-    if (end == limit) {
-      piece.last_unterminated = true;
-      break;
-    }
-    if (data[end] == '\r' && end + 1 < limit && data[end + 1] == '\n') {
-      begin = end + 2;
-    } else {
-      piece.crlf_throughout = false;
-      begin = end + 1;
-    }
-  }
-  piece.lines = line;
-}
-
-void Merger::BuildIndex(std::size_t scan_piece) {
-  const std::size_t size = text_.size();
-  // The pieces start at line starts: a nominal boundary moves on to just
-  // past the next line end (both bytes of a CR LF).
-  std::vector<std::size_t> starts = {0};
-  const std::size_t wanted = std::min<std::size_t>(kMaxScanPieces, size / scan_piece + 1);
-  for (std::size_t k = 1; k < wanted; ++k) {
-    std::size_t at = std::max(starts.back(), size / wanted * k);
-    while (at < size && text_[at] != '\r' && text_[at] != '\n') ++at;
-    if (at >= size) break;
-    at += text_[at] == '\r' && at + 1 < size && text_[at + 1] == '\n' ? 2 : 1;
-    if (at >= size) break;
-    if (at > starts.back()) starts.push_back(at);
-  }
-  std::vector<Piece> pieces(starts.size());
-  for (std::size_t k = 0; k < pieces.size(); ++k) {
-    pieces[k].from = starts[k];
-    pieces[k].limit = k + 1 < starts.size() ? starts[k + 1] : size;
-  }
-
-  // The pieces go round the threads; this one takes its share too.
-  const std::size_t threads = std::min<std::size_t>(
-      pieces.size(), std::max(1u, std::min(std::thread::hardware_concurrency(), 8u)));
-  auto scan_share = [&](std::size_t first) {
-    for (std::size_t k = first; k < pieces.size(); k += threads) {
-      try {
-        ScanPiece(pieces[k]);
-      } catch (const std::bad_alloc&) {
-        pieces[k].out_of_memory = true;
-      }
-    }
-  };
-  std::vector<std::thread> helpers;
-  helpers.reserve(threads);
-  std::size_t share = 1;
-  try {
-    for (; share < threads; ++share) helpers.emplace_back(scan_share, share);
-  } catch (const std::exception&) {
-    // No more threads to be had: the shares not handed out are scanned here.
-  }
-  scan_share(0);
-  for (std::size_t k = share; k < threads; ++k) scan_share(k);
-  for (std::thread& helper : helpers) helper.join();
-  for (const Piece& piece : pieces) {
-    if (piece.out_of_memory) throw std::bad_alloc();
-  }
-
-  // Put together in file order, resolving each piece's head with what the
-  // lines before it say.
-  std::size_t total = 0;
-  for (const Piece& piece : pieces) total += piece.head.size() + piece.entries.size();
-  samples_.reserve(total);
-  bool in_collection = false;
-  std::string_view collection;
-  std::optional<std::int32_t> block;  // empty: no block line yet, or one that fits no key
-  std::size_t line_base = 0;
-  for (const Piece& piece : pieces) {
-    for (const Piece::HeadLine& h : piece.head) {
-      switch (h.kind) {
-        case RecordKind::kCollection:
-          collection = h.code;
-          in_collection = true;
-          break;
-        case RecordKind::kBlock:
-          block = h.block;
-          break;
-        default:
-          if (in_collection && block) {
-            samples_.push_back(MakeEntry(collection, *block, h.code, line_base + h.line, h.begin));
-          }
-          break;
-      }
-    }
-    for (const IndexEntry& e : piece.entries) {
-      IndexEntry entry = e;
-      entry.low = (e.low & ~std::uint64_t{0xffffffff}) |
-                  static_cast<std::uint32_t>(line_base + (e.low & 0xffffffff));
-      samples_.push_back(entry);
-    }
-    if (piece.has_collection) {
-      in_collection = true;
-      collection = piece.collection;
-    }
-    if (piece.has_block) block = piece.block;
-    line_base += piece.lines;
-    crlf_throughout_ = crlf_throughout_ && piece.crlf_throughout;
-    last_unterminated_ = piece.last_unterminated;
-  }
-  line_count_ = line_base;
-  // The entries were made in line order, and a data file keeps its samples
-  // in order often enough that a check saves the sort.
-  auto less = [](const IndexEntry& a, const IndexEntry& b) {
-    return a.high != b.high ? a.high < b.high : a.low < b.low;
-  };
-  if (!std::is_sorted(samples_.begin(), samples_.end(), less)) {
-    std::sort(samples_.begin(), samples_.end(), less);
-  }
-}
-
-std::uint64_t Merger::PackCode(std::string_view code) {
-  std::uint64_t packed = code.size();
-  for (std::size_t i = 0; i < 2; ++i) {
-    packed = packed << 8 | (i < code.size() ? static_cast<unsigned char>(code[i]) : 0u);
-  }
-  return packed;
-}
-
-Merger::IndexEntry Merger::MakeEntry(std::string_view collection, std::int32_t block,
-                                     std::string_view sample, std::size_t line, std::size_t begin) {
-  // The block number biased so that whole-number order is its order.
-  const std::uint64_t biased = static_cast<std::uint32_t>(block) ^ 0x80000000u;
-  return IndexEntry{PackCode(collection) << 32 | biased,
-                    PackCode(sample) << 32 | static_cast<std::uint32_t>(line), begin};
-}
-
-std::size_t Merger::LineEnd(std::size_t begin) const {
-  std::size_t end = begin;
-  while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
-  return end;
-}
+std::size_t Merger::line_count() const { return state_->index.line_count(); }
 
 Status Merger::RunPass(const PassRequest& request, MergeActionRef action, int* merged) {
   *merged = 0;
-  if (!request.key.block) return Status::Ok();
-  const std::uint64_t high = PackCode(Cut(request.key.collection, 2)) << 32 |
-                             (static_cast<std::uint32_t>(*request.key.block) ^ 0x80000000u);
-  const std::uint64_t sample = PackCode(Cut(request.key.sample, 2));
-  auto first = std::lower_bound(samples_.begin(), samples_.end(), IndexEntry{high, sample << 32, 0},
-                                [](const IndexEntry& a, const IndexEntry& b) {
-                                  return a.high != b.high ? a.high < b.high : a.low < b.low;
-                                });
+  State& s = *state_;
   const std::size_t last_field = std::max<std::size_t>(
       6, request.placeholder_field >= 9 ? LineFields::kMax : request.placeholder_field);
-  for (auto it = first; it != samples_.end() && it->high == high && it->low >> 32 == sample; ++it) {
-    const std::size_t index = static_cast<std::uint32_t>(it->low);
-    std::string_view line;
-    if (it->edit) {
-      line = edits_[it->edit - 1].sample_line;
-    } else {
-      line = text_.substr(it->begin, LineEnd(it->begin) - it->begin);
-    }
+  for (LineIndex::Entry& entry : s.index.SampleLines(request.key)) {
+    const std::size_t index = entry.line();
+    const std::string_view line = entry.edit ? std::string_view(s.edits[entry.edit - 1].sample_line)
+                                             : s.index.LineAt(entry.begin);
     // One scan of the line gives the placeholder and the layouts.
     const LineFields fields = ScanLineFields(line, last_field);
     MergeTarget target;
@@ -386,25 +93,22 @@ Status Merger::RunPass(const PassRequest& request, MergeActionRef action, int* m
       }
       target.field6 = *layout;
     }
-    MergeResult& result = result_;
+    MergeResult& result = s.result;
     result.sample_line.clear();
     result.measurement_lines.clear();
     PELOTRAN_RETURN_IF_ERROR(action(target, &result));
-    if (it->edit == 0) {
-      Edit edit;
-      edit.begin = it->begin;
-      std::size_t next = it->begin + line.size();
-      if (next < text_.size()) {
-        next += text_[next] == '\r' && next + 1 < text_.size() && text_[next + 1] == '\n' ? 2 : 1;
-      }
-      edit.next = next;
-      edits_.push_back(std::move(edit));
-      it->edit = static_cast<std::uint32_t>(edits_.size());
+    if (entry.edit == 0) {
+      State::Edit edit;
+      edit.begin = entry.begin;
+      const std::size_t end = entry.begin + line.size();
+      edit.next = end + LineEndLength(s.text, end);
+      s.edits.push_back(std::move(edit));
+      entry.edit = static_cast<std::uint32_t>(s.edits.size());
     }
-    Edit& edit = edits_[it->edit - 1];
+    State::Edit& edit = s.edits[entry.edit - 1];
     edit.sample_line = std::move(result.sample_line);
     if (!result.measurement_lines.empty()) {
-      Group group;
+      State::Group group;
       if (result.measurement_lines.size() == 1) {
         // The usual case of one line: its text becomes the group.
         group.text = std::move(result.measurement_lines[0]);
@@ -419,8 +123,8 @@ Status Merger::RunPass(const PassRequest& request, MergeActionRef action, int* m
         }
       }
       group.older = edit.newest_group;
-      edit.newest_group = static_cast<std::uint32_t>(groups_.size());
-      groups_.push_back(std::move(group));
+      edit.newest_group = static_cast<std::uint32_t>(s.groups.size());
+      s.groups.push_back(std::move(group));
     }
     ++*merged;
   }
@@ -428,30 +132,31 @@ Status Merger::RunPass(const PassRequest& request, MergeActionRef action, int* m
 }
 
 template <typename Add>
-void Merger::AddUnchanged(std::size_t from, std::size_t to, Add&& add) const {
+void Merger::State::AddUnchanged(std::size_t from, std::size_t to, Add&& add) const {
   if (from >= to) return;
-  if (crlf_throughout_) {
+  if (index.crlf_throughout()) {
     // The lines stand in the text exactly as they are to be written.
-    add(text_.substr(from, to - from));
-    if (to == text_.size() && last_unterminated_) add(kLineEnd);
+    add(text.substr(from, to - from));
+    if (to == text.size() && index.last_unterminated()) add(kLineEnd);
     return;
   }
-  LineEndFinder line_ends(text_, from, to);
+  LineEndFinder line_ends(text, from, to);
   while (from < to) {
     const std::size_t end = line_ends.Next(from);
-    add(text_.substr(from, end - from));
+    add(text.substr(from, end - from));
     add(kLineEnd);
     if (end == to) break;  // the file's last line, without a line end
-    from = end + (text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n' ? 2 : 1);
+    from = end + LineEndLength(text, end);
   }
 }
 
 Status Merger::WriteTo(OutputStream& out) const {
+  const State& s = *state_;
   // The edits in file order, sorted by where their lines start: sorting the
   // pairs rather than the edits keeps the sort within a compact array.
-  std::vector<std::pair<std::size_t, const Edit*>> edited;
-  edited.reserve(edits_.size());
-  for (const Edit& edit : edits_) edited.emplace_back(edit.begin, &edit);
+  std::vector<std::pair<std::size_t, const State::Edit*>> edited;
+  edited.reserve(s.edits.size());
+  for (const State::Edit& edit : s.edits) edited.emplace_back(edit.begin, &edit);
   std::sort(edited.begin(), edited.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
 
@@ -476,16 +181,16 @@ Status Merger::WriteTo(OutputStream& out) const {
   };
   std::size_t next = 0;  // start of the first line not yet written
   for (const auto& [begin, edit] : edited) {
-    AddUnchanged(next, begin, add);
+    s.AddUnchanged(next, begin, add);
     add(edit->sample_line);
     add(kLineEnd);
-    for (std::uint32_t g = edit->newest_group; g != kNoGroup; g = groups_[g].older) {
-      add(groups_[g].text);
+    for (std::uint32_t g = edit->newest_group; g != State::kNoGroup; g = s.groups[g].older) {
+      add(s.groups[g].text);
     }
     next = edit->next;
   }
-  AddUnchanged(next, text_.size(), add);
-  add(trailer_);
+  s.AddUnchanged(next, s.text.size(), add);
+  add(s.split.trailer);
   flush();
   return status;
 }

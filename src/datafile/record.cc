@@ -1,16 +1,13 @@
 #include "datafile/record.h"
 
-namespace pelotran {
+#include "text/fields.h"
 
-RecordKind ClassifyRecord(std::string_view f) {
-  if (f.size() != 3) return RecordKind::kOther;
-  if (f == "amo" || f == "AMO") return RecordKind::kSample;
-  if (f == "col" || f == "COL") return RecordKind::kCollection;
-  if (f == "blo" || f == "BLO" || f == "bpb" || f == "BPB" || f == "cil" || f == "CIL" ||
-      f == "bpc" || f == "BPC") {
-    return RecordKind::kBlock;
-  }
-  return RecordKind::kOther;
+namespace pelotran::record_internal {
+
+RecordKind ReadRecordHeadByScan(std::string_view line, std::string_view* field2) {
+  const RecordKind kind = ClassifyRecord(Cut(ExtractField(1, line), kCompareLength));
+  if (kind != RecordKind::kOther) *field2 = Cut(ExtractField(2, line), kCompareLength);
+  return kind;
 }
 
-}  // namespace pelotran
+}  // namespace pelotran::record_internal

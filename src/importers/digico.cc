@@ -22,7 +22,6 @@
 // gets one merge pass; the values are written as the instrument stored them.
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +33,7 @@
 #include "datafile/splice.h"
 #include "importers/importers.h"
 #include "text/fields.h"
+#include "text/little_endian.h"
 #include "text/numbers.h"
 #include "text/substring.h"
 
@@ -52,53 +52,17 @@ constexpr std::size_t kStepValuesOffset = 8;
 constexpr std::int32_t kMaxPairs = 2;
 constexpr char kErrorRecordName[] = "ERR     ";
 
-// A cursor over the file's bytes. Every read must find all the bytes it
-// asks for; a file that ends early is a damaged (or still copying) file.
-class ByteReader {
- public:
-  explicit ByteReader(std::string_view bytes) : bytes_(bytes) {}
+using little_endian::ByteReader;
+using little_endian::I16At;
+using little_endian::I32At;
 
-  bool AtEnd() const { return pos_ >= bytes_.size(); }
-  std::size_t remaining() const { return bytes_.size() - pos_; }
-
-  // The next `size` bytes, or false when fewer are left.
-  bool Take(std::size_t size, std::string_view* out) {
-    if (remaining() < size) return false;
-    *out = bytes_.substr(pos_, size);
-    pos_ += size;
-    return true;
-  }
-
- private:
-  std::string_view bytes_;
-  std::size_t pos_ = 0;
-};
-
-std::uint32_t LittleEndian(std::string_view bytes) {
-  std::uint32_t value = 0;
-  for (std::size_t i = bytes.size(); i-- > 0;) {
-    value = (value << 8) | static_cast<unsigned char>(bytes[i]);
-  }
-  return value;
-}
-
-std::int16_t I16(std::string_view bytes) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(LittleEndian(bytes.substr(0, 2))));
-}
-
-std::int32_t I32(std::string_view bytes) {
-  return static_cast<std::int32_t>(LittleEndian(bytes.substr(0, 4)));
-}
-
-double Single(std::string_view bytes) {
-  const std::uint32_t bits = LittleEndian(bytes.substr(0, 4));
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return static_cast<double>(value);
+// A stored single, widened to the program's real type without change.
+double SingleAt(std::string_view bytes, std::size_t at) {
+  return static_cast<double>(little_endian::SingleAt(bytes, at));
 }
 
 struct Step {
-  std::string name;  // the 6 bytes of the step name, line-end bytes made blanks
+  std::string name;  // the 6 bytes of the step name as stored
   double declination = 0;
   double inclination = 0;
   double intensity = 0;
@@ -107,14 +71,9 @@ struct Step {
 Step ParseStep(std::string_view record) {
   Step step;
   step.name = std::string(record.substr(kStepNameOffset, kStepNameSize));
-  // The step name goes into the data file: a CR, LF or Ctrl-Z there would
-  // split the line or end the file's text.
-  for (char& c : step.name) {
-    if (c == '\r' || c == '\n' || c == '\x1a') c = ' ';
-  }
-  step.declination = Single(record.substr(kStepValuesOffset, 4));
-  step.inclination = Single(record.substr(kStepValuesOffset + 4, 4));
-  step.intensity = Single(record.substr(kStepValuesOffset + 8, 4));
+  step.declination = SingleAt(record, kStepValuesOffset);
+  step.inclination = SingleAt(record, kStepValuesOffset + 4);
+  step.intensity = SingleAt(record, kStepValuesOffset + 8);
   return step;
 }
 
@@ -163,9 +122,9 @@ Status ReadDigicoSamples(const FoundFile& file, std::string_view bytes,
   while (!reader.AtEnd()) {
     std::string_view fixed;
     if (!reader.Take(kHeadFixedSize, &fixed)) return read_error;
-    const std::int16_t step_count = I16(fixed.substr(0, 2));
+    const std::int16_t step_count = I16At(fixed, 0);
     std::string name(fixed.substr(2, kNameSize));
-    const std::int32_t pair_count = I32(fixed.substr(2 + kNameFieldSize, 4));
+    const std::int32_t pair_count = I32At(fixed, 2 + kNameFieldSize);
     // A negative pair count has no meaning: the head's length, and with it
     // the place of every later record, would be wrong. The file is damaged.
     if (pair_count < 0) return bad_number;
@@ -175,8 +134,8 @@ Status ReadDigicoSamples(const FoundFile& file, std::string_view bytes,
     for (std::int32_t i = 0; i < pairs; ++i) {
       std::string_view pair;
       if (!reader.Take(8, &pair)) return read_error;
-      value1 = Single(pair.substr(0, 4));
-      value2 = Single(pair.substr(4, 4));
+      value1 = SingleAt(pair, 0);
+      value2 = SingleAt(pair, 4);
     }
     std::string_view filler;
     if (!reader.Take(109 - 4 * static_cast<std::size_t>(pairs), &filler)) return read_error;

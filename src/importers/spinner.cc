@@ -12,7 +12,6 @@
 // The records follow the head to the end of the file; a file may hold none.
 // A reading or angle of 65535.0 means "not measured".
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -24,6 +23,7 @@
 #include "importers/importers.h"
 #include "importers/one_sample.h"
 #include "importers/spinner_reduction.h"
+#include "text/little_endian.h"
 
 namespace pelotran {
 
@@ -31,23 +31,12 @@ namespace spinner {
 
 namespace {
 
+using little_endian::I16At;
+using little_endian::SingleAt;
+using little_endian::U8At;
+
 constexpr double kDegToRad = std::numbers::pi / 180.0;
 constexpr double kRadToDeg = 180.0 / std::numbers::pi;
-
-std::uint8_t ByteAt(std::string_view bytes, std::size_t at) {
-  return static_cast<std::uint8_t>(bytes[at]);
-}
-
-std::int16_t Int16At(std::string_view bytes, std::size_t at) {
-  auto bits = static_cast<std::uint16_t>(ByteAt(bytes, at) | (ByteAt(bytes, at + 1) << 8));
-  return static_cast<std::int16_t>(bits);
-}
-
-float SingleAt(std::string_view bytes, std::size_t at) {
-  std::uint32_t bits = 0;
-  for (int i = 3; i >= 0; --i) bits = (bits << 8) | ByteAt(bytes, at + i);
-  return std::bit_cast<float>(bits);
-}
 
 double AngleAt(std::string_view bytes, std::size_t at) {
   float angle = SingleAt(bytes, at);
@@ -78,16 +67,10 @@ Head DecodeHead(std::string_view bytes) {
 
 Record DecodeRecord(std::string_view bytes) {
   Record record;
-  std::size_t length = ByteAt(bytes, 0);
+  std::size_t length = U8At(bytes, 0);
   if (length > 8) length = 8;
   record.step.assign(bytes.substr(1, length));
-  // The step name goes into a text file: a carriage return or line feed
-  // would split the LAV line and a Ctrl-Z would end the data file's text at
-  // the next run, so such bytes are written as blanks.
-  for (char& c : record.step) {
-    if (c == '\r' || c == '\n' || c == '\x1a') c = ' ';
-  }
-  record.scale = Int16At(bytes, 11);
+  record.scale = I16At(bytes, 11);
   for (int i = 0; i < 6; ++i) {
     record.first[i] = SingleAt(bytes, 13 + 4 * i);
     record.second[i] = SingleAt(bytes, 37 + 4 * i);

@@ -30,7 +30,7 @@ struct Head {
 
 /// One demagnetisation step: the readings of the six spin positions.
 struct Record {
-  std::string step;  ///< the step name as written into the data file
+  std::string step;  ///< the step name as read (as many bytes as its length byte gives)
   std::int16_t scale = 0;
   float first[6] = {};   ///< a1 to a6; kNoValue marks a position as not measured
   float second[6] = {};  ///< b1 to b6

@@ -2,35 +2,26 @@
 
 #include <optional>
 
+#include "text/line_ends.h"
 #include "text/numbers.h"
 
 namespace pelotran {
 
 namespace {
-constexpr char kCtrlZ = 26;
 bool IsBlankLike(char c) { return static_cast<unsigned char>(c) <= 32; }
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 }  // namespace
 
-TextReader::TextReader(std::string_view contents) : text_(contents) {
-  std::size_t eof = text_.find(kCtrlZ);
-  if (eof != std::string_view::npos) text_ = text_.substr(0, eof);
-}
+TextReader::TextReader(std::string_view contents) : text_(TextBeforeCtrlZ(contents)) {}
 
 std::string_view TextReader::ReadChars(std::size_t limit) {
   std::size_t begin = pos_;
-  while (pos_ < text_.size() && pos_ - begin < limit && !IsLineEnd(text_[pos_])) ++pos_;
+  while (pos_ < text_.size() && pos_ - begin < limit && !IsLineEndChar(text_[pos_])) ++pos_;
   return text_.substr(begin, pos_ - begin);
 }
 
 void TextReader::SkipLine() {
-  while (pos_ < text_.size() && !IsLineEnd(text_[pos_])) ++pos_;
-  if (pos_ < text_.size() && text_[pos_] == '\r') {
-    ++pos_;
-    if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-  } else if (pos_ < text_.size()) {
-    ++pos_;  // a lone LF
-  }
+  pos_ = NextLineEnd(text_, pos_);
+  pos_ += LineEndLength(text_, pos_);
 }
 
 std::string_view TextReader::NextToken() {

@@ -260,7 +260,7 @@ struct Reference {
                     *request.key.block == *block && request.key.sample == f2;
       std::optional<Field6Layout> layout;
       if (target && request.rule == TargetRule::kA) {
-        layout = FindField6Layout(line);
+        layout = FindField6Layout(line, ScanLineFields(line, 6));
         target = layout.has_value();
       }
       if (!target) {

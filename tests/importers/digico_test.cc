@@ -259,9 +259,12 @@ TEST(DigicoTest, StepNameBecomesItsFirstFieldWithoutLineEndBytes) {
     std::string name;  // the 6 bytes as stored (shorter ones padded with blanks)
     std::string text;  // the step text of the LAV line
   };
+  // Field 1 is taken from the bytes as stored (only blanks and commas
+  // separate), and then its CR, LF and Ctrl-Z bytes are written as blanks.
   const Case cases[] = {
-      {"NRM", "NRM"}, {"AF1000", "AF1000"},   {"  T100", "T100"},  {"AF,5", "AF"},
-      {"AF 5", "AF"}, {"\rAF10\x1a", "AF10"}, {"A\nF\r\x1a", "A"}, {"", ""},
+      {"NRM", "NRM"},          {"AF1000", "AF1000"}, {"  T100", "T100"},
+      {"AF,5", "AF"},          {"AF 5", "AF"},       {"\rAF10\x1a", " AF10 "},
+      {"A\nF\r\x1a", "A F  "}, {"A\r F", "A "},      {"", ""},
   };
   for (const Case& c : cases) {
     ImportRun run =
@@ -271,6 +274,21 @@ TEST(DigicoTest, StepNameBecomesItsFirstFieldWithoutLineEndBytes) {
               CrLf(Merged(DataLines(), 7, "amo 4A 12.5 33.0 \"xxx\" \"DIGICO\",1,2 \"xxx\",0,0",
                           {"\"LAV\" \"" + c.text + "\" 1,2 3"})))
         << c.text;
+  }
+}
+
+// A step name with a CR inside once lost what followed the CR (NR<CR>M gave
+// NR): the bytes were blanked before field 1 was taken, so the blank split the
+// name. The spinner's files give NR M for the same bytes, and so does DIGICO.
+TEST(DigicoTest, DigicoStepNameWithLineEndKeepsBothParts) {
+  for (const char* name : {"NR\rM", "NR\nM", "NR\x1aM"}) {
+    ImportRun run =
+        RunDigico(FileHead("AB") + Record("123-4A", {1.0f, 2.0f}, {{name, 1.0f, 2.0f, 3.0f}}));
+    ASSERT_TRUE(run.status.ok()) << ErrorLine(run.status);
+    EXPECT_EQ(run.data_file,
+              CrLf(Merged(DataLines(), 7, "amo 4A 12.5 33.0 \"xxx\" \"DIGICO\",1,2 \"xxx\",0,0",
+                          {"\"LAV\" \"NR M\" 1,2 3"})))
+        << testing::PrintToString(std::string(name));
   }
 }
 
