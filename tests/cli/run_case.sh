@@ -15,6 +15,9 @@
 #   args       the program's arguments, one a line (an empty file: none)
 #   setup      optional; one step a line, done in order after the copy:
 #                generate TOOL DIR   run TOOL with the directory DIR
+#                binary LAYOUT PATH  write PATH with write_binary from the
+#                                    readable byte layout LAYOUT (then
+#                                    remove LAYOUT, or it counts as left)
 #                remove PATH...      delete files
 #                truncate PATH SIZE  cut a file to SIZE bytes
 #                chmod MODE PATH     change a file's mode
@@ -124,6 +127,17 @@ if [ -f "$case_dir/setup" ]; then
         [ -n "$tool" ] || fail "setup: no tool named $1"
         dir=$(checked_path "$2") || exit 1
         mkdir -p "$dir" && "$tool" "$dir" || fail "setup: $line failed"
+        ;;
+      binary)
+        [ $# -eq 2 ] || fail "setup: binary LAYOUT PATH: $line"
+        tool=
+        for candidate in $tools; do
+          [ "$(basename "$candidate")" = write_binary ] && tool=$candidate
+        done
+        [ -n "$tool" ] || fail "setup: no tool named write_binary"
+        layout=$(checked_path "$1") || exit 1
+        path=$(checked_path "$2") || exit 1
+        "$tool" "$layout" "$path" || fail "setup: $line failed"
         ;;
       remove)
         for path in "$@"; do
