@@ -3,13 +3,7 @@
 // UTF-8; the system is always called with UTF-16, so that a folder such as
 // "Medicoes" spelt with its accents works whatever the console's code page.
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/windows_api.h"
 // After windows.h, which it needs.
 #include <aclapi.h>
 
