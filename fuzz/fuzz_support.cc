@@ -6,6 +6,7 @@
 
 #include "datafile/merge.h"
 #include "datafile/record.h"
+#include "memory_file_system.h"
 #include "platform/output.h"
 #include "text/fields.h"
 
@@ -14,22 +15,6 @@ namespace pelotran::fuzzing {
 void CheckFailed(const char* condition, const char* file, int line) {
   std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, condition);
   std::abort();
-}
-
-Status MemoryFiles::ReadFile(const std::string& path, std::string* contents) {
-  auto it = files.find(path);
-  if (it == files.end()) return Status::Error(kErrFileNotFound, path);
-  *contents = it->second;
-  return Status::Ok();
-}
-
-Status MemoryFiles::ListDirectory(const std::string&, std::vector<DirEntry>* entries) {
-  entries->clear();
-  return Status::Ok();
-}
-
-Status MemoryFiles::OpenDataFile(const std::string& path, std::unique_ptr<LockedDataFile>*) {
-  return Status::Error(kErrAccessDenied, path);
 }
 
 // The data file of the example session (examples/DADOS.TXT).
@@ -92,8 +77,8 @@ void FuzzImporter(const Importer& importer, const std::vector<std::string>& name
                   const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   for (const std::string& name : names) {
-    MemoryFiles fs;
-    fs.files["med/" + name] = bytes;
+    testing_support::MemoryFileSystem fs;
+    fs.AddFile("med/" + name, bytes);
     Merger merger(std::string(kExampleDataFile), "DADOS.TXT");
     StringOutput screen;
     std::vector<Notice> notices;

@@ -2,7 +2,7 @@
 
 // What the fuzz targets share: a check that stops the program (so that both
 // libFuzzer and the replay driver report it), measurement files held in
-// memory, and the run of one importer over fuzzed bytes.
+// memory (tests/support/memory_file_system.h), and the run of one importer over fuzzed bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "importers/importers.h"
-#include "platform/file_system.h"
 
 #define FUZZ_CHECK(condition)                                                           \
   do {                                                                                  \
@@ -22,15 +21,6 @@
 namespace pelotran::fuzzing {
 
 [[noreturn]] void CheckFailed(const char* condition, const char* file, int line);
-
-/// Measurement files by path; every other path is missing (error 2).
-class MemoryFiles : public FileSystem {
- public:
-  std::map<std::string, std::string> files;
-  Status ReadFile(const std::string& path, std::string* contents) override;
-  Status ListDirectory(const std::string& dir, std::vector<DirEntry>* entries) override;
-  Status OpenDataFile(const std::string& path, std::unique_ptr<LockedDataFile>* out) override;
-};
 
 /// The example session's data file, which holds the samples of every
 /// example measurement file.

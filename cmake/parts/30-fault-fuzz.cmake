@@ -39,12 +39,14 @@ target_include_directories(write_binary_seeds PRIVATE examples/tools)
 foreach(target_source ${PELOTRAN_FUZZ_TARGETS})
   get_filename_component(target ${target_source} NAME_WE)
   if(PELOTRAN_FUZZ)
-    add_executable(${target} ${target_source} fuzz/fuzz_support.cc)
+    add_executable(${target} ${target_source} fuzz/fuzz_support.cc
+      tests/support/memory_file_system.cc)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   else()
-    add_executable(${target} ${target_source} fuzz/fuzz_support.cc fuzz/replay_main.cc)
+    add_executable(${target} ${target_source} fuzz/fuzz_support.cc
+      tests/support/memory_file_system.cc fuzz/replay_main.cc)
   endif()
-  target_include_directories(${target} PRIVATE fuzz)
+  target_include_directories(${target} PRIVATE fuzz tests/support)
   target_link_libraries(${target} PRIVATE pelotran_core)
   if(PELOTRAN_BUILD_TESTS AND NOT PELOTRAN_FUZZ)
     add_test(NAME fuzz_replay.${target}

@@ -64,7 +64,7 @@ const char kPath[] = "med/PA00012.3B";
 ImportRun Import(const std::string& contents, const std::string& data = DataFile(),
                  const std::string& name = "PA00012.3B") {
   MemoryFileSystem fs;
-  fs.files["med/" + name] = contents;
+  fs.AddFile("med/" + name, contents);
   return RunImporter(CryogenicImporter(), "med/", name, data, fs);
 }
 
@@ -346,7 +346,7 @@ TEST(CryogenicTest, UnreadableFileAtATargetStopsTheRun) {
   EXPECT_EQ(missing.status.file(), kPath);
   EXPECT_EQ(missing.data_file, DataFile());
 
-  fs.errors[kPath] = Status::Error(kErrAccessDenied, kPath);
+  fs.FailReads(kPath, kErrAccessDenied);
   ImportRun denied = RunImporter(CryogenicImporter(), "med/", "PA00012.3B", DataFile(), fs);
   EXPECT_EQ(denied.status.number(), 5);
   EXPECT_EQ(denied.status.file(), kPath);

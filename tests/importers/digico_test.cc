@@ -120,7 +120,7 @@ std::vector<std::string> Merged(std::vector<std::string> lines, std::size_t numb
 
 ImportRun RunDigico(const std::string& file_bytes, const std::string& data = CrLf(DataLines())) {
   MemoryFileSystem fs;
-  fs.files[kPath] = file_bytes;
+  fs.AddFile(kPath, file_bytes);
   return RunImporter(DigicoImporter(), "med/", "LOTE.REM", data, fs);
 }
 

@@ -49,7 +49,7 @@ std::string Merged(const std::string& instrument, const std::vector<std::string>
 
 ImportRun Import(const std::string& listing) {
   MemoryFileSystem fs;
-  fs.files[kPath] = listing;
+  fs.AddFile(kPath, listing);
   return RunImporter(DimImporter(), "med/", "PA12-3B.DIM", DataFile(), fs);
 }
 
@@ -170,7 +170,7 @@ TEST(DimListingTest, SecondMergeNotFoundAndTwoTargets) {
   {
     SCOPED_TRACE("second merge of the same file");
     MemoryFileSystem fs;
-    fs.files[kPath] = listing;
+    fs.AddFile(kPath, listing);
     ImportRun first = RunImporter(DimImporter(), "med/", "PA12-3B.DIM", DataFile(), fs);
     ASSERT_TRUE(first.status.ok());
     ImportRun second = RunImporter(DimImporter(), "med/", "PA12-3B.DIM", first.data_file, fs);
@@ -196,7 +196,7 @@ TEST(DimListingTest, SecondMergeNotFoundAndTwoTargets) {
     const std::string sample = "amo 3B 12.5 33.0 \"xxx\" \"xxx\",0,0 \"xxx\",0,0";
     const std::string merged = "amo 3B 12.5 33.0 \"xxx\" \"LAB1\",12.5,45.5 \"xxx\",0,0";
     MemoryFileSystem fs;
-    fs.files[kPath] = listing;
+    fs.AddFile(kPath, listing);
     ImportRun run = RunImporter(DimImporter(), "med/", "PA12-3B.DIM",
                                 CrLf({"col PA", "blo 12", sample, sample}), fs);
     ASSERT_TRUE(run.status.ok());

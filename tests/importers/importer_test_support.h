@@ -7,22 +7,9 @@
 
 #include "importers/importers.h"
 #include "little_endian.h"
-#include "platform/file_system.h"
+#include "memory_file_system.h"
 
 namespace pelotran::testing_support {
-
-/// Measurement files held in memory. Counts how often each path is read and
-/// can make reads of chosen paths fail.
-class MemoryFileSystem : public FileSystem {
- public:
-  std::map<std::string, std::string> files;
-  std::map<std::string, int> reads;      ///< how often each path was read
-  std::map<std::string, Status> errors;  ///< reads of these paths fail so
-
-  Status ReadFile(const std::string& path, std::string* contents) override;
-  Status ListDirectory(const std::string& dir, std::vector<DirEntry>* entries) override;
-  Status OpenDataFile(const std::string& path, std::unique_ptr<LockedDataFile>* out) override;
-};
 
 /// What one importer call did.
 struct ImportRun {

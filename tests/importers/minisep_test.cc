@@ -33,7 +33,7 @@ ImportRun RunMinisep(const std::vector<std::string>& records, const std::string&
   MemoryFileSystem fs;
   std::vector<std::string> lines = {kHeader};
   lines.insert(lines.end(), records.begin(), records.end());
-  fs.files["med/" + name] = CrLf(lines);
+  fs.AddFile("med/" + name, CrLf(lines));
   return RunImporter(MinisepImporter(), "med/", name, data, fs);
 }
 
@@ -53,7 +53,7 @@ TEST(MinisepTest, SusceptibilityThenAnisotropyFillBothFields) {
 
 TEST(MinisepTest, ScreenLineOfTwoRecordsForOneSample) {
   MemoryFileSystem fs;
-  fs.files["med/LOTE.SUS"] = CrLf({"cabecalho", "sus AB12-3A NRM 0.5", "ani AB12-3A AMS 1 1"});
+  fs.AddFile("med/LOTE.SUS", CrLf({"cabecalho", "sus AB12-3A NRM 0.5", "ani AB12-3A AMS 1 1"}));
   ImportRun r =
       RunImporter(MinisepImporter(), "med/", "LOTE.SUS",
                   CrLf({"col AB", "blo 12", "amo 3A 1 2 \"xxx\" \"xxx\",0,0 \"xxx\",0,0"}), fs);
@@ -208,7 +208,7 @@ TEST(MinisepTest, HeaderOnlyAndEmptyFiles) {
        {std::string("MINISEP\r\n"), std::string("MINISEP"), std::string(""),
         std::string("MINISEP\r\n\x1asus PA15-1A N 1")}) {
     MemoryFileSystem fs;
-    fs.files["med/LOTE.SUS"] = contents;
+    fs.AddFile("med/LOTE.SUS", contents);
     const std::string data = Data({kWaiting});
     ImportRun r = RunImporter(MinisepImporter(), "med/", "LOTE.SUS", data, fs);
     ASSERT_TRUE(r.status.ok());
@@ -223,7 +223,7 @@ TEST(MinisepTest, RecordsCountByTheirFirst255CharactersAndAnyLineEnd) {
   std::string record = "sus PA15-1A NRM";
   record.resize(255, ' ');
   MemoryFileSystem fs;
-  fs.files["med/LOTE.SUS"] = "MINISEP\n" + record + "0.5\r" + "sus PA15-1A AF5 0.25\n";
+  fs.AddFile("med/LOTE.SUS", "MINISEP\n" + record + "0.5\r" + "sus PA15-1A AF5 0.25\n");
   ImportRun r = RunImporter(MinisepImporter(), "med/", "LOTE.SUS", Data({kWaiting}), fs);
   ASSERT_TRUE(r.status.ok());
   EXPECT_EQ(r.data_file, Data({"amo 1A 20.0 15.0 \"MINISEP\" \"xxx\",0,0 \"xxx\",0,0",
@@ -292,7 +292,7 @@ TEST(MinisepTest, ManyRecordsAgainstALargeDataFile) {
     }
   }
   MemoryFileSystem fs;
-  fs.files["med/LOTE.SUS"] = CrLf(records);
+  fs.AddFile("med/LOTE.SUS", CrLf(records));
   ImportRun r = RunImporter(MinisepImporter(), "med/", "LOTE.SUS", CrLf(data), fs);
   ASSERT_TRUE(r.status.ok());
   EXPECT_TRUE(r.notices.empty());

@@ -52,7 +52,7 @@ std::string Merged(const std::string& instrument, const std::vector<std::string>
 
 ImportRun Import(const std::string& listing, const std::string& data = DataFile()) {
   MemoryFileSystem fs;
-  fs.files[kPath] = listing;
+  fs.AddFile(kPath, listing);
   return RunImporter(PrnImporter(), "med/", "PA12-3B.PRN", data, fs);
 }
 
@@ -181,7 +181,7 @@ TEST(PrnListingTest, LineEndsAndEndOfText) {
 
 TEST(PrnListingTest, SecondMergeOfTheSameFileChangesNothing) {
   MemoryFileSystem fs;
-  fs.files[kPath] = CrLf({kWorkedLine1, kHeadings, "NRM 354.2 61.7 2.345"});
+  fs.AddFile(kPath, CrLf({kWorkedLine1, kHeadings, "NRM 354.2 61.7 2.345"}));
   ImportRun first = RunImporter(PrnImporter(), "med/", "PA12-3B.PRN", DataFile(), fs);
   ASSERT_TRUE(first.status.ok());
   ImportRun second = RunImporter(PrnImporter(), "med/", "PA12-3B.PRN", first.data_file, fs);
@@ -212,7 +212,7 @@ TEST(PrnListingTest, TwoIdenticalTargetLinesEachGetTheWholeListing) {
   const std::string sample = "amo 3B 12.5 33.0 \"xxx\" \"xxx\",0,0 \"xxx\",0,0";
   const std::string merged = "amo 3B 12.5 33.0 \"xxx\" \"LAB1\",12.5,45 \"xxx\",0,0";
   MemoryFileSystem fs;
-  fs.files[kPath] = CrLf({kWorkedLine1, kHeadings, "NRM 354.2 61.7 2.345", "AF10 1 2 3"});
+  fs.AddFile(kPath, CrLf({kWorkedLine1, kHeadings, "NRM 354.2 61.7 2.345", "AF10 1 2 3"}));
   ImportRun run = RunImporter(PrnImporter(), "med/", "PA12-3B.PRN",
                               CrLf({"col PA", "blo 12", sample, "amo 4A", sample}), fs);
   ASSERT_TRUE(run.status.ok());
@@ -236,8 +236,8 @@ TEST(PrnListingTest, ErrorsStopTheRun) {
   {
     SCOPED_TRACE("failing read");
     MemoryFileSystem fs;
-    fs.files[kPath] = CrLf({kWorkedLine1, kHeadings});
-    fs.errors[kPath] = Status::Error(kErrRead, kPath);
+    fs.AddFile(kPath, CrLf({kWorkedLine1, kHeadings}));
+    fs.FailReads(kPath, kErrRead);
     ImportRun run = RunImporter(PrnImporter(), "med/", "PA12-3B.PRN", DataFile(), fs);
     EXPECT_EQ(run.status.number(), kErrRead);
     EXPECT_EQ(run.data_file, DataFile());

@@ -44,7 +44,7 @@ std::string Data(const std::vector<std::string>& block16) {
 ImportRun RunSeries(const Importer& import, const std::string& name, const std::string& contents,
                     const std::string& data) {
   MemoryFileSystem fs;
-  fs.files["med/" + name] = contents;
+  fs.AddFile("med/" + name, contents);
   return RunImporter(import, "med/", name, data, fs);
 }
 

@@ -80,7 +80,7 @@ std::string DataFile(const std::vector<std::string>& samples) {
 
 ImportRun Import(const std::string& name, const std::string& bytes, const std::string& data) {
   MemoryFileSystem fs;
-  fs.files["med/" + name] = bytes;
+  fs.AddFile("med/" + name, bytes);
   return RunImporter(SpinnerImporter(), "med/", name, data, fs);
 }
 
@@ -170,7 +170,7 @@ TEST(SpinnerImportTest, EveryWaitingLineOfTheSampleGetsTheFullSetFromOneReading)
   std::string file =
       Head({45, 30, 0, 0}) + Record("NRM", WorkedExampleNrm()) + Record("AF5", ReadingsOf(1, 0, 0));
   MemoryFileSystem fs;
-  fs.files["med/AB12-07.SFM"] = file;
+  fs.AddFile("med/AB12-07.SFM", file);
   ImportRun run = RunImporter(SpinnerImporter(), "med/", "AB12-07.SFM",
                               DataFile({kWaiting, "amo 07 1 2 \"SI\" \"xxx\",5,5 \"x\""}), fs);
   ASSERT_TRUE(run.status.ok());
@@ -185,7 +185,7 @@ TEST(SpinnerImportTest, EveryWaitingLineOfTheSampleGetsTheFullSetFromOneReading)
 
 TEST(SpinnerImportTest, SecondMergeOfTheSameFileChangesNothing) {
   MemoryFileSystem fs;
-  fs.files["med/AB12-07.SFM"] = Head({45, 30, 0, 0}) + Record("NRM", WorkedExampleNrm());
+  fs.AddFile("med/AB12-07.SFM", Head({45, 30, 0, 0}) + Record("NRM", WorkedExampleNrm()));
   ImportRun first = RunImporter(SpinnerImporter(), "med/", "AB12-07.SFM", DataFile({kWaiting}), fs);
   ASSERT_TRUE(first.status.ok());
   ImportRun second = RunImporter(SpinnerImporter(), "med/", "AB12-07.SFM", first.data_file, fs);
@@ -204,7 +204,7 @@ TEST(SpinnerImportTest, FileOfASampleNotFoundIsNeverRead) {
   // even exist: none of them is opened, and the missing file is no error.
   for (const char* name : {"AB12-08.SFM", "AB13-07.SCH", "AB12-3a.SFM"}) {
     MemoryFileSystem fs;
-    if (std::string(name) != "AB12-3a.SFM") fs.files[std::string("med/") + name] = "";
+    if (std::string(name) != "AB12-3a.SFM") fs.AddFile(std::string("med/") + name, "");
     ImportRun run = RunImporter(SpinnerImporter(), "med/", name, data, fs);
     ASSERT_TRUE(run.status.ok()) << name;
     EXPECT_EQ(run.data_file, data) << name;
