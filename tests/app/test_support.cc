@@ -79,11 +79,13 @@ std::vector<std::string> ListNames(const std::string& dir) {
   return names;
 }
 
-std::string CrLf(const std::vector<std::string>& lines) {
+std::string Joined(const std::vector<std::string>& lines, const std::string& end) {
   std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
+  for (const std::string& line : lines) text += line + end;
   return text;
 }
+
+std::string CrLf(const std::vector<std::string>& lines) { return Joined(lines, "\r\n"); }
 
 #ifdef _WIN32
 

@@ -90,6 +90,8 @@ void WriteBytes(const std::string& path, const std::string& bytes);
 std::vector<std::string> ListNames(const std::string& dir);
 /// Creates a directory (its parent must exist).
 void MakeDirectory(const std::string& path);
+/// Lines joined with `end` after each.
+std::string Joined(const std::vector<std::string>& lines, const std::string& end);
 /// Lines joined with CR LF after each.
 std::string CrLf(const std::vector<std::string>& lines);
 

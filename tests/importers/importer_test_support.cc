@@ -2,6 +2,7 @@
 
 #include "app/messages.h"
 #include "datafile/merge.h"
+#include "test_support.h"
 
 namespace pelotran::testing_support {
 
@@ -24,6 +25,39 @@ ImportRun RunImporter(const Importer& importer, const std::string& directory,
   for (const Notice& notice : import_notices) run.notices.push_back(NoticeLine(notice));
   run.reads = fs.reads();
   return run;
+}
+
+ImportRun ImportFile(const Importer& importer, const std::string& name, const std::string& contents,
+                     const std::string& data_file) {
+  MemoryFileSystem fs;
+  fs.AddFile("med/" + name, contents);
+  return RunImporter(importer, "med/", name, data_file, fs);
+}
+
+std::string WaitingSample(const std::string& code, const std::string& angles) {
+  return "amo " + code + " " + angles + " " + kWaitingFields;
+}
+
+std::string MeasuredSample(const std::string& code, const std::string& instrument,
+                           const std::string& angles) {
+  return "amo " + code + " " + angles + " \"xxx\" \"" + instrument + " \"xxx\",0,0";
+}
+
+std::string DataFileOf(const std::vector<std::string>& head,
+                       const std::vector<std::string>& samples,
+                       const std::vector<std::string>& tail) {
+  std::vector<std::string> lines = head;
+  lines.insert(lines.end(), samples.begin(), samples.end());
+  lines.insert(lines.end(), tail.begin(), tail.end());
+  return CrLf(lines);
+}
+
+std::vector<std::string> Merged(std::vector<std::string> lines, std::size_t number,
+                                const std::string& replacement,
+                                const std::vector<std::string>& below) {
+  lines[number - 1] = replacement;
+  lines.insert(lines.begin() + static_cast<long>(number), below.begin(), below.end());
+  return lines;
 }
 
 }  // namespace pelotran::testing_support

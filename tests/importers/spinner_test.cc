@@ -20,7 +20,8 @@
 namespace pelotran {
 namespace {
 
-using testing_support::CrLf;
+using testing_support::DataFileOf;
+using testing_support::ImportFile;
 using testing_support::ImportRun;
 using testing_support::MemoryFileSystem;
 using testing_support::PutChars;
@@ -28,6 +29,7 @@ using testing_support::PutI16;
 using testing_support::PutSingle;
 using testing_support::PutU8;
 using testing_support::RunImporter;
+using testing_support::WaitingSample;
 
 constexpr float kNoValue = 65535.0f;
 
@@ -69,19 +71,14 @@ std::string Record(const std::string& name, const Readings& r, int scale = 1, in
 }
 
 // The data file of the laboratory's layout, sample 07 of block 12.
-const std::string kWaiting = "amo 07 12.5 33.0 \"xxx\" \"xxx\",0,0 \"xxx\",0,0";
+const std::string kWaiting = WaitingSample("07");
 
 std::string DataFile(const std::vector<std::string>& samples) {
-  std::vector<std::string> lines = {"col AB \"colecao\"", "blo 12 \"bloco\""};
-  lines.insert(lines.end(), samples.begin(), samples.end());
-  lines.push_back("blo 13");
-  return CrLf(lines);
+  return DataFileOf({"col AB \"colecao\"", "blo 12 \"bloco\""}, samples, {"blo 13"});
 }
 
 ImportRun Import(const std::string& name, const std::string& bytes, const std::string& data) {
-  MemoryFileSystem fs;
-  fs.AddFile("med/" + name, bytes);
-  return RunImporter(SpinnerImporter(), "med/", name, data, fs);
+  return ImportFile(SpinnerImporter(), name, bytes, data);
 }
 
 // The components (north, east, down) that, with orientation azimuth 45 and
