@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data_file_lines.h"
 #include "importers/importers.h"
 
 #define FUZZ_CHECK(condition)                                                           \
@@ -20,17 +21,14 @@
 
 namespace pelotran::fuzzing {
 
+using testing_support::KeepsEveryLine;
+using testing_support::TextLines;
+
 [[noreturn]] void CheckFailed(const char* condition, const char* file, int line);
 
 /// The example session's data file, which holds the samples of every
 /// example measurement file.
 extern const std::string_view kExampleDataFile;
-
-/// Lines of a data file's text before its first Ctrl-Z.
-std::vector<std::string_view> TextLines(std::string_view text);
-
-/// Every line of `before` that is not a sample line is in `after`, in order.
-bool KeepsEveryLine(std::string_view before, std::string_view after);
 
 /// Runs `importer` on `bytes` under each of `names` (in med/) against the
 /// example data file and checks what a run may do with damaged input:

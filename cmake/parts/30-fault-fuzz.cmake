@@ -40,11 +40,11 @@ foreach(target_source ${PELOTRAN_FUZZ_TARGETS})
   get_filename_component(target ${target_source} NAME_WE)
   if(PELOTRAN_FUZZ)
     add_executable(${target} ${target_source} fuzz/fuzz_support.cc
-      tests/support/memory_file_system.cc)
+      tests/support/data_file_lines.cc tests/support/memory_file_system.cc)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   else()
     add_executable(${target} ${target_source} fuzz/fuzz_support.cc
-      tests/support/memory_file_system.cc fuzz/replay_main.cc)
+      tests/support/data_file_lines.cc tests/support/memory_file_system.cc fuzz/replay_main.cc)
   endif()
   target_include_directories(${target} PRIVATE fuzz tests/support)
   target_link_libraries(${target} PRIVATE pelotran_core)

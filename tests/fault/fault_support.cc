@@ -5,9 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "datafile/record.h"
 #include "test_support.h"
-#include "text/fields.h"
 
 namespace pelotran::fault_testing {
 
@@ -51,9 +49,9 @@ std::vector<std::string> TemporaryFiles(const std::string& dir) {
 std::string FaultShim() { return PELOTRAN_FAULT_SHIM; }
 
 std::string ErrorLine(const std::string& err) {
-  std::vector<std::string> lines = SplitLines(err);
+  const std::vector<std::string_view> lines = testing_support::TextLines(err);
   for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-    if (it->rfind("PELOTRAN: erro de E/S ", 0) == 0) return *it;
+    if (it->starts_with("PELOTRAN: erro de E/S ")) return std::string(*it);
   }
   return "";
 }
@@ -66,36 +64,6 @@ bool ReportsError(const std::string& err, int number, const std::string& file) {
   if (at == std::string::npos) return false;
   std::size_t end = at + 3 + file.size();
   return end == line.size() || line.compare(end, 2, " (") == 0;
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t begin = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.push_back(text.substr(begin, i - begin));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    begin = i + 1;
-  }
-  if (begin < text.size()) lines.push_back(text.substr(begin));
-  return lines;
-}
-
-bool KeepsEveryLine(const std::string& before, const std::string& after) {
-  // Only what precedes a Ctrl-Z is split into lines; the rest is kept as it stands.
-  auto text_of = [](const std::string& s) { return s.substr(0, s.find('\x1a')); };
-  std::vector<std::string> old_lines = SplitLines(text_of(before));
-  std::vector<std::string> new_lines = SplitLines(text_of(after));
-  std::size_t j = 0;
-  for (const std::string& line : old_lines) {
-    if (ClassifyRecord(ExtractField(1, line).substr(0, kCompareLength)) == RecordKind::kSample) {
-      continue;
-    }
-    while (j < new_lines.size() && new_lines[j] != line) ++j;
-    if (j == new_lines.size()) return false;
-    ++j;
-  }
-  return true;
 }
 
 }  // namespace pelotran::fault_testing

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "data_file_lines.h"
+
 namespace pelotran::fault_testing {
 
 /// The example session (the data file DADOS.TXT and the measurement files of
@@ -31,11 +33,8 @@ std::string ErrorLine(const std::string& err);
 /// True when `err` holds the error line for `number` naming `file`.
 bool ReportsError(const std::string& err, int number, const std::string& file);
 
-/// Lines of a data file's text (CR LF, CR or LF line ends).
-std::vector<std::string> SplitLines(const std::string& text);
-
 /// True when every line of `before` that is not a sample line appears in
 /// `after`, in the same order: no line of the data file was lost.
-bool KeepsEveryLine(const std::string& before, const std::string& after);
+using testing_support::KeepsEveryLine;
 
 }  // namespace pelotran::fault_testing

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "formatted_real.h"
 #include "importer_test_support.h"
 #include "importers/importers.h"
 #include "importers/spinner_reduction.h"
@@ -21,6 +22,7 @@ namespace pelotran {
 namespace {
 
 using testing_support::DataFileOf;
+using testing_support::FormattedReal;
 using testing_support::ImportFile;
 using testing_support::ImportRun;
 using testing_support::MemoryFileSystem;
@@ -260,8 +262,8 @@ TEST(SpinnerImportTest, MissingFileAtATargetLineStopsTheRunWithItsError) {
 // --- The reduction on its own ---
 
 std::string Written(const spinner::Direction& d) {
-  return FormatReal(d.declination, 1) + "," + FormatReal(d.inclination, 1) + " " +
-         FormatReal(d.intensity, 3);
+  return FormattedReal(d.declination, 1) + "," + FormattedReal(d.inclination, 1) + " " +
+         FormattedReal(d.intensity, 3);
 }
 
 TEST(SpinnerReductionTest, DeclinationByQuadrantAndTheLimitsOnTheAxes) {
