@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "datafile/data_file.h"
 #include "datafile/merge.h"
 #include "datafile/splice.h"
 #include "fuzz_support.h"
@@ -15,7 +14,7 @@ using namespace pelotran;
 namespace {
 
 std::string Expected(std::string_view contents) {
-  DataFileText text = SplitDataFile(contents);
+  const testing_support::DataFileLines text = testing_support::SplitDataFileLines(contents);
   std::string out;
   for (std::string_view line : text.lines) {
     FUZZ_CHECK(line.find_first_of("\r\n") == std::string_view::npos);

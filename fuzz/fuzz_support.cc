@@ -5,31 +5,14 @@
 #include <cstdlib>
 
 #include "datafile/merge.h"
-#include "datafile/record.h"
+#include "memory_file_system.h"
 #include "platform/output.h"
-#include "text/fields.h"
 
 namespace pelotran::fuzzing {
 
 void CheckFailed(const char* condition, const char* file, int line) {
   std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, condition);
   std::abort();
-}
-
-Status MemoryFiles::ReadFile(const std::string& path, std::string* contents) {
-  auto it = files.find(path);
-  if (it == files.end()) return Status::Error(kErrFileNotFound, path);
-  *contents = it->second;
-  return Status::Ok();
-}
-
-Status MemoryFiles::ListDirectory(const std::string&, std::vector<DirEntry>* entries) {
-  entries->clear();
-  return Status::Ok();
-}
-
-Status MemoryFiles::OpenDataFile(const std::string& path, std::unique_ptr<LockedDataFile>*) {
-  return Status::Error(kErrAccessDenied, path);
 }
 
 // The data file of the example session (examples/DADOS.TXT).
@@ -59,41 +42,12 @@ const std::string_view kExampleDataFile =
     "blo 12\r\n"
     "amo 1A 1.0 2.0 \"xxx\" \"xxx\",0,0 \"xxx\",0,0\r\n";
 
-std::vector<std::string_view> TextLines(std::string_view text) {
-  text = text.substr(0, text.find('\x1a'));
-  std::vector<std::string_view> lines;
-  std::size_t begin = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.push_back(text.substr(begin, i - begin));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    begin = i + 1;
-  }
-  if (begin < text.size()) lines.push_back(text.substr(begin));
-  return lines;
-}
-
-bool KeepsEveryLine(std::string_view before, std::string_view after) {
-  std::vector<std::string_view> old_lines = TextLines(before);
-  std::vector<std::string_view> new_lines = TextLines(after);
-  std::size_t j = 0;
-  for (std::string_view line : old_lines) {
-    if (ClassifyRecord(ExtractField(1, line).substr(0, kCompareLength)) == RecordKind::kSample) {
-      continue;
-    }
-    while (j < new_lines.size() && new_lines[j] != line) ++j;
-    if (j == new_lines.size()) return false;
-    ++j;
-  }
-  return true;
-}
-
 void FuzzImporter(const Importer& importer, const std::vector<std::string>& names,
                   const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   for (const std::string& name : names) {
-    MemoryFiles fs;
-    fs.files["med/" + name] = bytes;
+    testing_support::MemoryFileSystem fs;
+    fs.AddFile("med/" + name, bytes);
     Merger merger(std::string(kExampleDataFile), "DADOS.TXT");
     StringOutput screen;
     std::vector<Notice> notices;

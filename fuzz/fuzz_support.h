@@ -2,7 +2,7 @@
 
 // What the fuzz targets share: a check that stops the program (so that both
 // libFuzzer and the replay driver report it), measurement files held in
-// memory, and the run of one importer over fuzzed bytes.
+// memory (tests/support/memory_file_system.h), and the run of one importer over fuzzed bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data_file_lines.h"
 #include "importers/importers.h"
-#include "platform/file_system.h"
 
 #define FUZZ_CHECK(condition)                                                           \
   do {                                                                                  \
@@ -21,26 +21,14 @@
 
 namespace pelotran::fuzzing {
 
-[[noreturn]] void CheckFailed(const char* condition, const char* file, int line);
+using testing_support::KeepsEveryLine;
+using testing_support::TextLines;
 
-/// Measurement files by path; every other path is missing (error 2).
-class MemoryFiles : public FileSystem {
- public:
-  std::map<std::string, std::string> files;
-  Status ReadFile(const std::string& path, std::string* contents) override;
-  Status ListDirectory(const std::string& dir, std::vector<DirEntry>* entries) override;
-  Status OpenDataFile(const std::string& path, std::unique_ptr<LockedDataFile>* out) override;
-};
+[[noreturn]] void CheckFailed(const char* condition, const char* file, int line);
 
 /// The example session's data file, which holds the samples of every
 /// example measurement file.
 extern const std::string_view kExampleDataFile;
-
-/// Lines of a data file's text before its first Ctrl-Z.
-std::vector<std::string_view> TextLines(std::string_view text);
-
-/// Every line of `before` that is not a sample line is in `after`, in order.
-bool KeepsEveryLine(std::string_view before, std::string_view after);
 
 /// Runs `importer` on `bytes` under each of `names` (in med/) against the
 /// example data file and checks what a run may do with damaged input:

@@ -9,6 +9,7 @@
 
 #include "datafile/sample_name.h"
 #include "datafile/splice.h"
+#include "formatted_real.h"
 #include "fuzz_support.h"
 #include "text/fields.h"
 #include "text/numbers.h"
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (std::optional<double> x = ParseDecimal(line);
       x && std::isfinite(*x) && std::fabs(*x) < 1e15) {
     for (int d = 0; d <= 5; ++d) {
-      std::string text = FormatReal(*x, d);
+      std::string text = testing_support::FormattedReal(*x, d);
       std::optional<double> back = ParseDecimal(text);
       FUZZ_CHECK(back.has_value());
       FUZZ_CHECK(std::fabs(*back - *x) <=

@@ -62,14 +62,19 @@ add_executable(write_binary_seeds fuzz/write_binary_seeds.cc)
 target_link_libraries(write_binary_seeds PRIVATE pelotran_core)
 target_include_directories(write_binary_seeds PRIVATE examples/tools)
 
+# What every fuzz target links besides its own source: the support of the
+# fuzz targets and the tests' in-memory file system and reference reading.
+set(PELOTRAN_FUZZ_SUPPORT_SOURCES fuzz/fuzz_support.cc tests/support/data_file_lines.cc
+  tests/support/memory_file_system.cc)
 foreach(target ${PELOTRAN_FUZZ_TARGETS})
   if(PELOTRAN_FUZZ)
-    add_executable(${target} fuzz/${target}.cc fuzz/fuzz_support.cc)
+    add_executable(${target} fuzz/${target}.cc ${PELOTRAN_FUZZ_SUPPORT_SOURCES})
     target_link_options(${target} PRIVATE ${PELOTRAN_FUZZER_LINK_OPTIONS})
   else()
-    add_executable(${target} fuzz/${target}.cc fuzz/fuzz_support.cc fuzz/replay_main.cc)
+    add_executable(${target} fuzz/${target}.cc ${PELOTRAN_FUZZ_SUPPORT_SOURCES}
+      fuzz/replay_main.cc)
   endif()
-  target_include_directories(${target} PRIVATE fuzz)
+  target_include_directories(${target} PRIVATE fuzz tests/support)
   target_link_libraries(${target} PRIVATE pelotran_core)
   if(PELOTRAN_BUILD_TESTS AND NOT PELOTRAN_FUZZ)
     add_test(NAME fuzz_replay.${target}

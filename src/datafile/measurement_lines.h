@@ -5,7 +5,7 @@
 
 namespace pelotran {
 
-/// Appends FormatReal(x, decimals) to `out`. Returns false, appending
+/// AppendFormattedReal(out, x, decimals). Returns false, appending
 /// nothing, when `x` is not finite: a damaged binary file can hold NaN or an
 /// infinity, and such a value must never reach the data file.
 [[nodiscard]] bool AppendReal(std::string* out, double x, int decimals);

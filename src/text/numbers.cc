@@ -29,7 +29,7 @@ struct DigitPairs {
 };
 constexpr DigitPairs kDigitPairs;
 
-// The common case of FormatReal, in whole numbers: when a * 10^decimals
+// The common case of AppendFormattedReal, in whole numbers: when a * 10^decimals
 // stays below 2^52 its exact value is the rounded product y plus the
 // product's rounding error (which fma gives exactly), and that error is
 // smaller than the distance of y from any half other than y itself, so it
@@ -192,7 +192,7 @@ double LeadingNumber(std::string_view text) {
 
 namespace {
 
-// FormatReal's text beyond the fast case.
+// AppendFormattedReal's text beyond the fast case.
 std::string FormatRealExactly(double x, int decimals) {
   std::string text = RoundedDigits(std::fabs(x), decimals);
   if (decimals > 0) {
@@ -205,17 +205,6 @@ std::string FormatRealExactly(double x, int decimals) {
 }
 
 }  // namespace
-
-std::string FormatReal(double x, int decimals) {
-  if (decimals < 0) decimals = 0;
-  char buffer[48];
-  char* const end = buffer + sizeof buffer;
-  if (char* p = FastFormat(std::fabs(x), decimals, end)) {
-    if (x < 0) *--p = '-';  // false for negative zero
-    return std::string(p, end);
-  }
-  return FormatRealExactly(x, decimals);
-}
 
 void AppendFormattedReal(std::string* out, double x, int decimals) {
   if (decimals < 0) decimals = 0;

@@ -19,15 +19,12 @@ std::optional<double> ParseDecimal(std::string_view text);
 /// text's last digit ("12-3", "B12") or when there is no number.
 double LeadingNumber(std::string_view text);
 
-/// `x` in fixed point with `decimals` digits after the point, rounded half
+/// Writes `x` in fixed point with `decimals` digits after the point, rounded half
 /// away from zero on the exact value of the double, then with trailing zeros
 /// (and a bare point) removed when decimals > 0. A negative value that rounds
 /// to zero keeps its sign ("-0"); negative zero is written "0". The text is
-/// never cut, however long. `x` must be finite.
-std::string FormatReal(double x, int decimals);
-
-/// Appends FormatReal(x, decimals) to `out`, without a text of its own in
-/// the common case.
+/// never cut, however long. `x` must be finite. Appended to `out`, without
+/// a text of its own in the common case.
 void AppendFormattedReal(std::string* out, double x, int decimals);
 
 /// Rounds to IEEE single precision, as the instruments store their values.

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
+#include "memory_file_system.h"
+
 namespace pelotran {
 namespace {
+
+using testing_support::MemoryFileSystem;
 
 TEST(MaskTest, DirectoryEndsAtTheLastSlash) {
   Mask m = SplitMask("med/sessao/*.SFM", "/");
@@ -87,29 +90,15 @@ TEST(MaskTest, ShortNames) {
   }
 }
 
-// A directory held in memory.
-class FakeDirectory : public FileSystem {
- public:
-  std::map<std::string, std::vector<DirEntry>> dirs;
-  Status ReadFile(const std::string& path, std::string*) override {
-    return Status::Error(kErrFileNotFound, path);
-  }
-  Status ListDirectory(const std::string& dir, std::vector<DirEntry>* entries) override {
-    auto it = dirs.find(dir);
-    if (it == dirs.end()) return Status::Error(kErrPathNotFound, dir);
-    *entries = it->second;
-    return Status::Ok();
-  }
-  Status OpenDataFile(const std::string& path, std::unique_ptr<LockedDataFile>*) override {
-    return Status::Error(kErrFileNotFound, path);
-  }
-};
-
 TEST(FindMeasurementFilesTest, TakesMatchingRegularShortNamesInDirectoryOrder) {
-  FakeDirectory fs;
-  fs.dirs["med/"] = {{"ZZ1-1.SFM", true},   {".hidden.SFM", true},   {"SUBDIR.SFM", false},
-                     {"AB12-3A.SFM", true}, {"LONGNAME1.SFM", true}, {"AB12-3A.SCH", true},
-                     {"AB12-3B.sfm", true}};
+  MemoryFileSystem fs;
+  fs.SetDirectory("med/", {{"ZZ1-1.SFM", true},
+                           {".hidden.SFM", true},
+                           {"SUBDIR.SFM", false},
+                           {"AB12-3A.SFM", true},
+                           {"LONGNAME1.SFM", true},
+                           {"AB12-3A.SCH", true},
+                           {"AB12-3B.sfm", true}});
   std::vector<FoundFile> files;
   std::vector<Notice> notices;
   ASSERT_TRUE(FindMeasurementFiles(fs, "med/*.sfm", &files, &notices).ok());
@@ -122,7 +111,7 @@ TEST(FindMeasurementFilesTest, TakesMatchingRegularShortNamesInDirectoryOrder) {
 }
 
 TEST(FindMeasurementFilesTest, MissingDirectoryIsAnError) {
-  FakeDirectory fs;
+  MemoryFileSystem fs;
   std::vector<FoundFile> files;
   std::vector<Notice> notices;
   EXPECT_EQ(FindMeasurementFiles(fs, "nada/*.*", &files, &notices).number(), kErrPathNotFound);

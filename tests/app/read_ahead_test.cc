@@ -2,93 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <map>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/file_search.h"
 #include "datafile/merge.h"
 #include "importers/importers.h"
+#include "memory_file_system.h"
 #include "platform/output.h"
 
 namespace pelotran {
 namespace {
 
-// Measurement files in memory, safe to read from two threads. Counts the
-// reads of every path and can fail the first few reads of a path.
-class SharedFiles : public FileSystem {
- public:
-  explicit SharedFiles(std::map<std::string, std::string> files) : files_(std::move(files)) {}
-
-  void FailReads(const std::string& path, int times, int number) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    failures_[path] = {times, number};
-  }
-  int reads(const std::string& path) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return reads_[path];
-  }
-  int total_reads() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    int n = 0;
-    for (const auto& [path, count] : reads_) n += count;
-    return n;
-  }
-
-  /// Every read takes a little while, so that reads on several threads
-  /// overlap; max_in_flight() tells how many did at most.
-  void SlowReads() { slow_ = true; }
-  int max_in_flight() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return max_in_flight_;
-  }
-
-  Status ReadFile(const std::string& path, std::string* contents) override {
-    if (slow_) {
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        max_in_flight_ = std::max(max_in_flight_, ++in_flight_);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      std::lock_guard<std::mutex> lock(mutex_);
-      --in_flight_;
-    }
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++reads_[path];
-    auto failure = failures_.find(path);
-    if (failure != failures_.end() && failure->second.first > 0) {
-      --failure->second.first;
-      return Status::Error(failure->second.second, path);
-    }
-    auto it = files_.find(path);
-    if (it == files_.end()) return Status::Error(kErrFileNotFound, path);
-    *contents = it->second;
-    return Status::Ok();
-  }
-  Status ListDirectory(const std::string& dir, std::vector<DirEntry>* entries) override {
-    if (dir != "med/") return Status::Error(kErrPathNotFound, dir);
-    entries->clear();
-    for (const auto& [path, bytes] : files_) entries->push_back({path.substr(4), true});
-    return Status::Ok();
-  }
-  Status OpenDataFile(const std::string& path, std::unique_ptr<LockedDataFile>*) override {
-    return Status::Error(kErrFileNotFound, path);
-  }
-
- private:
-  std::mutex mutex_;
-  std::map<std::string, std::string> files_;
-  std::map<std::string, int> reads_;
-  std::map<std::string, std::pair<int, int>> failures_;
-  std::atomic<bool> slow_{false};
-  int in_flight_ = 0;
-  int max_in_flight_ = 0;
-};
+using testing_support::MemoryFileSystem;
 
 // Five spinner files (too short to hold a head: each reads as error 100),
 // a file no importer takes and a name too long for 8.3.
@@ -129,7 +56,7 @@ Status MergeTaken(FileSystem& fs, std::unique_ptr<FileImport> import) {
 }
 
 TEST(ReadAheadTest, ListsLikeTheSearchAndPreparesEveryFileOnce) {
-  SharedFiles fs(Session());
+  MemoryFileSystem fs(Session());
   std::vector<FoundFile> expected;
   std::vector<Notice> expected_notices;
   ASSERT_TRUE(FindMeasurementFiles(fs, "med/*.*", &expected, &expected_notices).ok());
@@ -155,7 +82,7 @@ TEST(ReadAheadTest, ListsLikeTheSearchAndPreparesEveryFileOnce) {
 }
 
 TEST(ReadAheadTest, AFilePassedOverOrTakenTwiceIsReadByItsMerge) {
-  SharedFiles fs(Session());
+  MemoryFileSystem fs(Session());
   ReadAhead ahead(fs, "med/*.*", ReadAhead::kDefaultBudget, 1);
   Listed(ahead);
   // S3 first: S1 and S2 are passed over, as by importers that found no
@@ -184,8 +111,8 @@ TEST(ReadAheadTest, AFailedReadingAheadIsReadAgainWhenAskedFor) {
     bool read;     // whether the merge's own read succeeds
   };
   for (const Case c : {Case{1, kErrRead, true}, Case{5, kErrAccessDenied, false}}) {
-    SharedFiles fs(Session());
-    fs.FailReads("med/AB1-2.SFM", c.failures, c.number);
+    MemoryFileSystem fs(Session());
+    fs.FailReads("med/AB1-2.SFM", c.number, c.failures);
     ReadAhead ahead(fs, "med/*.*");
     Listed(ahead);
     EXPECT_EQ(MergeTaken(fs, ahead.Take(Found("AB1-1.SFM"), SpinnerImporter())).number(), kErrRead);
@@ -203,7 +130,7 @@ TEST(ReadAheadTest, HoldsNoMoreThanItsBudget) {
   // k-th file is served, at most k files have been read, whatever the
   // number of threads.
   for (int threads : {1, 3}) {
-    SharedFiles fs(Session());
+    MemoryFileSystem fs(Session());
     ReadAhead ahead(fs, "med/*.SFM", 0, threads);
     const std::vector<FoundFile> files = Listed(ahead);
     ASSERT_EQ(files.size(), 5u);
@@ -225,7 +152,7 @@ TEST(ReadAheadTest, LargeFilesAreReadOneAtATime) {
     std::map<std::string, std::string> session;
     for (int k = 1; k <= 6; ++k)
       session["med/AB1-" + std::to_string(k) + ".SFM"] = std::string(c.size, 'x');
-    SharedFiles fs(session);
+    MemoryFileSystem fs(session);
     fs.SlowReads();
     ReadAhead ahead(fs, "med/*.SFM", 1 << 20, 4);
     const std::vector<FoundFile> files = Listed(ahead);
@@ -241,7 +168,7 @@ TEST(ReadAheadTest, LargeFilesAreReadOneAtATime) {
 }
 
 TEST(ReadAheadTest, ListingErrorsAndEarlyEndsAreClean) {
-  SharedFiles fs(Session());
+  MemoryFileSystem fs(Session());
   {
     ReadAhead ahead(fs, "nada/*.*");
     std::vector<FoundFile> files;

@@ -13,12 +13,16 @@
 #else
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +34,10 @@ namespace pelotran::testing_support {
 namespace {
 
 namespace fs = std::filesystem;
+
+double Seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 std::string Utf8Of(const fs::path& path) {
   std::u8string text = path.u8string();
@@ -71,11 +79,13 @@ std::vector<std::string> ListNames(const std::string& dir) {
   return names;
 }
 
-std::string CrLf(const std::vector<std::string>& lines) {
+std::string Joined(const std::vector<std::string>& lines, const std::string& end) {
   std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
+  for (const std::string& line : lines) text += line + end;
   return text;
 }
+
+std::string CrLf(const std::vector<std::string>& lines) { return Joined(lines, "\r\n"); }
 
 #ifdef _WIN32
 
@@ -171,11 +181,26 @@ TempDir::~TempDir() {
   fs::remove_all(PathOf(path_), ec);
 }
 
-RunResult RunPelotran(const std::vector<std::string>& args, const std::string& cwd,
-                      const RunOptions& options) {
+struct Program::Process {
   TempDir capture;  // outside `cwd`, so that the run's directory holds only its own files
-  const std::string out_path = options.stdout_path.empty() ? capture / "out" : options.stdout_path;
-  const std::string err_path = capture / "err";
+  std::string out_path;
+  bool captures_out = false;
+  double timeout = 60;
+  double started = 0;
+  bool released = false;
+  PROCESS_INFORMATION info = {};
+};
+
+Program::Program(const std::vector<std::string>& args, const std::string& cwd,
+                 const RunOptions& options)
+    : process_(std::make_unique<Process>()) {
+  if (!options.env.empty() || options.max_memory_bytes > 0) {
+    throw std::logic_error("no environment or memory limit for a Windows run");
+  }
+  Process& p = *process_;
+  p.timeout = options.timeout_seconds;
+  p.out_path = options.stdout_path.empty() ? p.capture / "out" : options.stdout_path;
+  p.captures_out = options.stdout_path.empty() && !options.failing_stdout;
 
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   HANDLE in = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
@@ -187,9 +212,9 @@ RunResult RunPelotran(const std::vector<std::string>& args, const std::string& c
     if (!::CreatePipe(&reader, &out, &inherit, 0)) throw std::runtime_error("CreatePipe failed");
     ::CloseHandle(reader);
   } else {
-    out = CreateForWriting(out_path);
+    out = CreateForWriting(p.out_path);
   }
-  HANDLE err = CreateForWriting(err_path);
+  HANDLE err = CreateForWriting(p.capture / "err");
 
   const std::wstring program = ProgramPath();
   std::wstring command = Quote(program);
@@ -200,28 +225,58 @@ RunResult RunPelotran(const std::vector<std::string>& args, const std::string& c
   startup.hStdInput = in;
   startup.hStdOutput = out;
   startup.hStdError = err;
-  PROCESS_INFORMATION process = {};
   const std::wstring directory = Wide(cwd);
-  BOOL started = ::CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0,
-                                  nullptr, directory.c_str(), &startup, &process);
+  p.started = Seconds();
+  // Started suspended: Release() lets it run.
+  BOOL started = ::CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE,
+                                  CREATE_SUSPENDED, nullptr, directory.c_str(), &startup, &p.info);
   ::CloseHandle(in);
   ::CloseHandle(out);
   ::CloseHandle(err);
   if (!started) throw std::runtime_error("cannot start " + Utf8Of(fs::path(program)));
-  ::WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD code = 0;
-  ::GetExitCodeProcess(process.hProcess, &code);
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
+}
 
+int Program::pid() const { return static_cast<int>(process_->info.dwProcessId); }
+
+void Program::Release() {
+  if (process_->released) return;
+  process_->released = true;
+  ::ResumeThread(process_->info.hThread);
+}
+
+RunResult Program::Wait() {
+  Release();
+  Process& p = *process_;
   RunResult result;
+  const double left = p.timeout - (Seconds() - p.started);
+  const DWORD wait = left > 0 ? static_cast<DWORD>(left * 1000) : 0;
+  if (::WaitForSingleObject(p.info.hProcess, wait) == WAIT_TIMEOUT) {
+    result.timed_out = true;
+    ::TerminateProcess(p.info.hProcess, 137);
+    ::WaitForSingleObject(p.info.hProcess, INFINITE);
+  }
+  result.seconds = Seconds() - p.started;
+  DWORD code = 0;
+  ::GetExitCodeProcess(p.info.hProcess, &code);
+  ::CloseHandle(p.info.hThread);
+  ::CloseHandle(p.info.hProcess);
+  p.info = {};
   result.exit_code = static_cast<int>(code);
-  if (options.stdout_path.empty() && !options.failing_stdout) {
-    result.raw_out = ReadBytes(out_path);
+  if (p.captures_out) {
+    result.raw_out = ReadBytes(p.out_path);
     result.out = FromTextMode(result.raw_out, "standard output");
   }
-  result.err = FromTextMode(ReadBytes(err_path), "standard error");
+  result.err = FromTextMode(ReadBytes(p.capture / "err"), "standard error");
   return result;
+}
+
+Program::~Program() {
+  if (process_->info.hProcess) {
+    ::TerminateProcess(process_->info.hProcess, 137);
+    ::WaitForSingleObject(process_->info.hProcess, INFINITE);
+    ::CloseHandle(process_->info.hThread);
+    ::CloseHandle(process_->info.hProcess);
+  }
 }
 
 #else
@@ -245,49 +300,124 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ec);
 }
 
-RunResult RunPelotran(const std::vector<std::string>& args, const std::string& cwd,
-                      const RunOptions& options) {
+struct Program::Process {
   TempDir capture;  // outside `cwd`, so that the run's directory holds only its own files
-  std::string out_path = options.stdout_path.empty() ? capture / "out" : options.stdout_path;
-  if (options.failing_stdout) out_path = "/dev/full";
-  const std::string err_path = capture / "err";
-  pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
+  std::string out_path;
+  bool captures_out = false;
+  pid_t pid = -1;
+  int gate = -1;  // write end of the start barrier
+  double timeout = 60;
+  double started = 0;
+};
+
+Program::Program(const std::vector<std::string>& args, const std::string& cwd,
+                 const RunOptions& options)
+    : process_(std::make_unique<Process>()) {
+  Process& p = *process_;
+  p.timeout = options.timeout_seconds;
+  p.out_path = options.stdout_path.empty() ? p.capture / "out" : options.stdout_path;
+  if (options.failing_stdout) p.out_path = "/dev/full";
+  p.captures_out = options.stdout_path.empty() && !options.failing_stdout;
+  const std::string err_path = p.capture / "err";
+  // Everything the child needs is made before the fork.
+  std::string binary = PELOTRAN_BINARY;
+  std::vector<std::string> copy = args;
+  std::vector<char*> argv;
+  argv.push_back(binary.data());
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env = options.env;
+  int gate[2];
+  if (::pipe2(gate, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  p.started = Seconds();
+  p.pid = ::fork();
+  if (p.pid < 0) throw std::runtime_error("fork failed");
+  if (p.pid == 0) {
+    // Nothing of the parent's stays open here: above all not the start
+    // barriers of other programs, which would then wait for this one.
+    for (int fd = 3; fd < 1024; ++fd) {
+      if (fd != gate[0]) ::close(fd);
+    }
     if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-    int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    int out = ::open(p.out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     int in = ::open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0) ::_exit(126);
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (options.max_memory_bytes > 0) {
+      rlimit limit{static_cast<rlim_t>(options.max_memory_bytes),
+                   static_cast<rlim_t>(options.max_memory_bytes)};
+      ::setrlimit(RLIMIT_AS, &limit);
+    }
+    for (std::string& e : env) ::putenv(e.data());
     if (options.as_nobody && ::geteuid() == 0) {
       if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
         ::_exit(126);
       }
     }
-    std::vector<char*> argv;
-    std::string binary = PELOTRAN_BINARY;
-    argv.push_back(binary.data());
-    std::vector<std::string> copy = args;
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    char byte;
+    while (::read(gate[0], &byte, 1) < 0 && errno == EINTR) {
+    }
     ::execv(binary.c_str(), argv.data());
     ::_exit(127);
   }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  ::close(gate[0]);
+  p.gate = gate[1];
+}
+
+int Program::pid() const { return process_->pid; }
+
+void Program::Release() {
+  if (process_->gate >= 0) ::close(process_->gate);
+  process_->gate = -1;
+}
+
+RunResult Program::Wait() {
+  Release();
+  Process& p = *process_;
   RunResult result;
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  if (options.stdout_path.empty() && !options.failing_stdout) {
-    result.raw_out = ReadBytes(out_path);
+  int status = 0;
+  for (;;) {
+    pid_t done = ::waitpid(p.pid, &status, WNOHANG);
+    if (done == p.pid) break;
+    if (Seconds() - p.started > p.timeout && !result.timed_out) {
+      result.timed_out = true;
+      ::kill(p.pid, SIGKILL);
+    }
+    ::usleep(200);
+  }
+  p.pid = -1;
+  result.seconds = Seconds() - p.started;
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) {
+    result.signal = WTERMSIG(status);
+    result.exit_code = 128 + result.signal;
+  }
+  if (p.captures_out) {
+    result.raw_out = ReadBytes(p.out_path);
     result.out = result.raw_out;
   }
-  result.err = ReadBytes(err_path);
+  result.err = ReadBytes(p.capture / "err");
   return result;
 }
 
+Program::~Program() {
+  Release();
+  if (process_->pid > 0) {
+    ::kill(process_->pid, SIGKILL);
+    int status;
+    ::waitpid(process_->pid, &status, 0);
+  }
+}
+
 #endif
+
+RunResult RunPelotran(const std::vector<std::string>& args, const std::string& cwd,
+                      const RunOptions& options) {
+  Program program(args, cwd, options);
+  return program.Wait();
+}
 
 }  // namespace pelotran::testing_support

@@ -1,9 +1,12 @@
-#include "datafile/data_file.h"
+// The tests' own reading of a data file's lines, which the fuzz targets and
+// the fault tests check the program's results against.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "data_file_lines.h"
 
 namespace pelotran {
 namespace {
@@ -14,7 +17,7 @@ struct SplitCase {
   std::string trailer;
 };
 
-TEST(SplitDataFileTest, LineEndsAndCtrlZ) {
+TEST(DataFileLinesTest, LineEndsAndCtrlZ) {
   const SplitCase cases[] = {
       {"", {}, ""},
       {"a", {"a"}, ""},  // a last line without line end is still a line
@@ -29,16 +32,16 @@ TEST(SplitDataFileTest, LineEndsAndCtrlZ) {
       {"\x1a", {}, ""},
   };
   for (const SplitCase& c : cases) {
-    DataFileText text = SplitDataFile(c.contents);
+    testing_support::DataFileLines text = testing_support::SplitDataFileLines(c.contents);
     std::vector<std::string> lines(text.lines.begin(), text.lines.end());
     EXPECT_EQ(lines, c.lines) << testing::PrintToString(c.contents);
     EXPECT_EQ(std::string(text.trailer), c.trailer) << testing::PrintToString(c.contents);
   }
 }
 
-TEST(SplitDataFileTest, LongLinesAreKeptWhole) {
+TEST(DataFileLinesTest, LongLinesAreKeptWhole) {
   std::string line(100000, 'x');
-  DataFileText text = SplitDataFile(line + "\r\n" + line);
+  testing_support::DataFileLines text = testing_support::SplitDataFileLines(line + "\r\n" + line);
   ASSERT_EQ(text.lines.size(), 2u);
   EXPECT_EQ(text.lines[0].size(), 100000u);
   EXPECT_EQ(text.lines[1].size(), 100000u);

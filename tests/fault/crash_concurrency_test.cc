@@ -22,12 +22,12 @@ namespace pelotran {
 namespace {
 
 using fault_testing::MakeExampleSession;
-using fault_testing::Program;
-using fault_testing::ProgramRun;
 using fault_testing::ReportsError;
-using fault_testing::RunProgram;
 using fault_testing::TemporaryFiles;
+using testing_support::Program;
 using testing_support::ReadBytes;
+using testing_support::RunPelotran;
+using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
@@ -53,7 +53,7 @@ TEST(CrashTest, KilledAtAnyMomentTheDataFileIsOldOrNew) {
   Enlarge(dir / "DADOS.TXT", 400000);
   const std::string old = ReadBytes(dir / "DADOS.TXT");
   const std::vector<std::string> args = {"med/*.*", "DADOS.TXT"};
-  ProgramRun clean = RunProgram(args, dir.path());
+  RunResult clean = RunPelotran(args, dir.path());
   ASSERT_EQ(clean.exit_code, 0) << clean.err;
   const std::string merged = ReadBytes(dir / "DADOS.TXT");
   ASSERT_NE(merged, old);
@@ -73,7 +73,7 @@ TEST(CrashTest, KilledAtAnyMomentTheDataFileIsOldOrNew) {
     run.Release();
     ::usleep(static_cast<useconds_t>(delay * 1e6));
     ::kill(run.pid(), SIGKILL);
-    ProgramRun result = run.Wait();
+    RunResult result = run.Wait();
     const std::string data = ReadBytes(dir / "DADOS.TXT");
     if (data == old) {
       ++old_seen;
@@ -121,7 +121,7 @@ class ConcurrencyTest : public ::testing::Test {
   std::string Sequential(const std::vector<std::string>& masks) {
     WriteBytes(dir_ / "DADOS.TXT", old_);
     for (const std::string& mask : masks) {
-      ProgramRun run = RunProgram({mask, "DADOS.TXT"}, dir_.path());
+      RunResult run = RunPelotran({mask, "DADOS.TXT"}, dir_.path());
       EXPECT_EQ(run.exit_code, 0) << run.err;
     }
     return ReadBytes(dir_ / "DADOS.TXT");
@@ -133,7 +133,7 @@ class ConcurrencyTest : public ::testing::Test {
 
 TEST_F(ConcurrencyTest, RunsStartedTogetherMergeBothOrStopWithTheLockError) {
   WriteBytes(dir_ / "DADOS.TXT", old_);
-  ProgramRun timing = RunProgram({"a/*.*", "DADOS.TXT"}, dir_.path());
+  RunResult timing = RunPelotran({"a/*.*", "DADOS.TXT"}, dir_.path());
   ASSERT_EQ(timing.exit_code, 0);
   const double duration = timing.seconds;
 
@@ -155,15 +155,15 @@ TEST_F(ConcurrencyTest, RunsStartedTogetherMergeBothOrStopWithTheLockError) {
     first.Release();
     if (stagger > 0) ::usleep(static_cast<useconds_t>(stagger * 1e6));
     second.Release();
-    ProgramRun r1 = first.Wait();
-    ProgramRun r2 = second.Wait();
-    const ProgramRun& ra = a_first ? r1 : r2;
-    const ProgramRun& rb = a_first ? r2 : r1;
+    RunResult r1 = first.Wait();
+    RunResult r2 = second.Wait();
+    const RunResult& ra = a_first ? r1 : r2;
+    const RunResult& rb = a_first ? r2 : r1;
     const std::string data = ReadBytes(dir_ / "DADOS.TXT");
     const std::string what = "pair " + std::to_string(k) + " (exit codes a " +
                              std::to_string(ra.exit_code) + ", b " + std::to_string(rb.exit_code) +
                              ")";
-    for (const ProgramRun* r : {&ra, &rb}) {
+    for (const RunResult* r : {&ra, &rb}) {
       ASSERT_TRUE(r->exit_code == 0 || r->exit_code == 5) << what << "\n" << r->err;
       if (r->exit_code == 5) {
         EXPECT_TRUE(ReportsError(r->err, 5, "DADOS.TXT")) << what << "\n" << r->err;

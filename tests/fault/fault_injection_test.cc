@@ -26,12 +26,12 @@ namespace {
 using fault_testing::ErrorLine;
 using fault_testing::FaultShim;
 using fault_testing::MakeExampleSession;
-using fault_testing::ProgramOptions;
-using fault_testing::ProgramRun;
 using fault_testing::ReportsError;
-using fault_testing::RunProgram;
 using fault_testing::TemporaryFiles;
 using testing_support::ReadBytes;
+using testing_support::RunOptions;
+using testing_support::RunPelotran;
+using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
@@ -85,13 +85,13 @@ class Session {
       WriteBytes(dir_ / "DADOS.TXT", text);
     }
     old_ = ReadBytes(dir_ / "DADOS.TXT");
-    ProgramRun clean = RunProgram(kArgs, dir_.path());
+    RunResult clean = RunPelotran(kArgs, dir_.path());
     EXPECT_EQ(clean.exit_code, 0) << clean.err;
     merged_ = ReadBytes(dir_ / "DADOS.TXT");
     EXPECT_NE(merged_, old_);
     // Susceptibility and anisotropy files add their lines to every sample
     // line they find, so a second run over the merged file adds them again.
-    ProgramRun again = RunProgram(kArgs, dir_.path());
+    RunResult again = RunPelotran(kArgs, dir_.path());
     EXPECT_EQ(again.exit_code, 0) << again.err;
     merged_twice_ = ReadBytes(dir_ / "DADOS.TXT");
     Reset();
@@ -110,8 +110,8 @@ class Session {
     for (const std::string& t : TemporaryFiles(dir())) std::filesystem::remove(dir_ / t);
   }
 
-  ProgramRun Run(const std::string& mode, long at, int err) {
-    ProgramOptions options;
+  RunResult Run(const std::string& mode, long at, int err) {
+    RunOptions options;
     options.env = {"LD_PRELOAD=" + FaultShim(), "PELOTRAN_FAULT_LOG=" + log(),
                    "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
     if (at > 0) {
@@ -120,7 +120,7 @@ class Session {
       options.env.push_back("PELOTRAN_FAULT_MODE=" + mode);
     }
     options.timeout_seconds = 60;
-    return RunProgram(kArgs, dir(), options);
+    return RunPelotran(kArgs, dir(), options);
   }
 
   // The file an error about `op` must name: the data file as the user typed
@@ -177,7 +177,7 @@ const char* ErrnoName(int err) {
 
 std::vector<Operation> CountOperations(Session& session) {
   session.Reset();
-  ProgramRun counted = session.Run("fail", 0, 0);
+  RunResult counted = session.Run("fail", 0, 0);
   EXPECT_EQ(counted.exit_code, 0) << counted.err;
   EXPECT_EQ(session.data(), session.merged()) << "the fault library changed the run";
   std::vector<Operation> ops = ReadLog(session.log());
@@ -208,7 +208,7 @@ TEST_P(FaultInjectionTest, EveryFailingOperationLeavesTheDataFileAsItWas) {
   for (int err : {ENOSPC, EIO, EACCES}) {
     for (long n = 1; n <= static_cast<long>(ops.size()); ++n) {
       session.Reset();
-      ProgramRun run = session.Run("fail", n, err);
+      RunResult run = session.Run("fail", n, err);
       Operation op;
       const std::vector<Operation> run_ops = ReadLog(session.log());
       for (const Operation& o : run_ops) {
@@ -258,7 +258,7 @@ TEST_P(FaultInjectionTest, EveryFailingOperationLeavesTheDataFileAsItWas) {
 // must be carried on from where it stopped.
 TEST_P(FaultInjectionTest, ShortWritesStillGiveTheWholeDataFile) {
   Session session(GetParam());
-  ProgramRun run = session.Run("short", 1, 0);
+  RunResult run = session.Run("short", 1, 0);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_TRUE(session.data() == session.merged()) << "the data file is not the merged one";
   EXPECT_EQ(TemporaryFiles(session.dir()), std::vector<std::string>{});
@@ -270,7 +270,7 @@ TEST_P(FaultInjectionTest, FailingFromAnyOperationOnNeverLosesTheDataFile) {
   const std::vector<Operation> ops = CountOperations(session);
   for (long n = 1; n <= static_cast<long>(ops.size()); ++n) {
     session.Reset();
-    ProgramRun run = session.Run("persist", n, EIO);
+    RunResult run = session.Run("persist", n, EIO);
     const std::string what = "from " + ops[n - 1].Describe() + " on";
     ASSERT_FALSE(run.timed_out) << what;
     ASSERT_EQ(run.signal, 0) << what << "\n" << run.err;
@@ -299,7 +299,7 @@ TEST_P(FaultInjectionTest, KilledBeforeAnyOperationTheDataFileIsOldOrNew) {
   int old_seen = 0, new_seen = 0;
   for (long n = 1; n <= static_cast<long>(ops.size()); ++n) {
     session.Reset();
-    ProgramRun run = session.Run("kill", n, 0);
+    RunResult run = session.Run("kill", n, 0);
     const std::string what = "killed before " + ops[n - 1].Describe();
     ASSERT_EQ(run.signal, SIGKILL) << what;
     const std::string data = session.data();
@@ -310,7 +310,7 @@ TEST_P(FaultInjectionTest, KilledBeforeAnyOperationTheDataFileIsOldOrNew) {
       EXPECT_TRUE(data == session.merged()) << what << ": data file is neither old nor new";
       ++new_seen;
     }
-    ProgramRun again = RunProgram(kArgs, session.dir());
+    RunResult again = RunPelotran(kArgs, session.dir());
     EXPECT_EQ(again.exit_code, 0) << what << "\n" << again.err;
     EXPECT_TRUE(session.data() == (was_old ? session.merged() : session.merged_twice())) << what;
   }

@@ -28,12 +28,12 @@ namespace {
 using fault_testing::ErrorLine;
 using fault_testing::KeepsEveryLine;
 using fault_testing::MakeExampleSession;
-using fault_testing::ProgramOptions;
-using fault_testing::ProgramRun;
-using fault_testing::RunProgram;
 using fault_testing::Snapshot;
 using fault_testing::TemporaryFiles;
 using testing_support::ReadBytes;
+using testing_support::RunOptions;
+using testing_support::RunPelotran;
+using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
@@ -173,9 +173,9 @@ TEST(MutationTest, DamagedInputsEndInAMergeOrADocumentedError) {
     WriteBytes(dir / placed, bytes);
     const std::string before = ReadBytes(dir / "DADOS.TXT");
 
-    ProgramOptions options;
+    RunOptions options;
     options.timeout_seconds = 30;
-    ProgramRun run = RunProgram({"med/*.*", "DADOS.TXT"}, dir.path(), options);
+    RunResult run = RunPelotran({"med/*.*", "DADOS.TXT"}, dir.path(), options);
     const std::string after = ReadBytes(dir / "DADOS.TXT");
     ++exits[run.exit_code];
     const std::string report = "mutation " + std::to_string(i) + " (" + what + ")\n" + run.err;

@@ -16,34 +16,41 @@ namespace pelotran {
 namespace {
 
 using testing_support::CrLf;
+using testing_support::ImportFile;
 using testing_support::ImportRun;
+using testing_support::Joined;
+using testing_support::MeasuredSample;
 using testing_support::MemoryFileSystem;
+using testing_support::Merged;
 using testing_support::ReadBytes;
 using testing_support::RunImporter;
 using testing_support::RunPelotran;
 using testing_support::RunResult;
 using testing_support::TempDir;
+using testing_support::WaitingSample;
 using testing_support::WriteBytes;
 
-const char kWaiting[] = R"(amo 3B 12.5 33.0 "xxx" "xxx",0,0 "xxx",0,0)";
+const std::string kWaiting = WaitingSample("3B");
 
-// A data file with one waiting sample 3B in collection PA, block 12, between
-// lines that must come through untouched.
+// Sample 3B waiting in collection PA, block 12, between lines that must come
+// through untouched.
+std::vector<std::string> DataLines(const std::string& sample_line = kWaiting) {
+  return {"col PA \"Pantano\"",
+          "blo 12 \"afloramento\"",
+          sample_line,
+          WaitingSample("3C", "1.0 2.0"),
+          "blo 13",
+          WaitingSample("3B", "1.0 2.0")};
+}
+
 std::string DataFile(const std::string& sample_line = kWaiting) {
-  return CrLf({"col PA \"Pantano\"", "blo 12 \"afloramento\"", sample_line,
-               R"(amo 3C 1.0 2.0 "xxx" "xxx",0,0 "xxx",0,0)", "blo 13",
-               R"(amo 3B 1.0 2.0 "xxx" "xxx",0,0 "xxx",0,0)"});
+  return CrLf(DataLines(sample_line));
 }
 
 // The data file above after sample 3B of block 12 was merged.
 std::string MergedDataFile(const std::string& instrument,
                            const std::vector<std::string>& lav_lines) {
-  std::vector<std::string> lines = {"col PA \"Pantano\"", "blo 12 \"afloramento\"",
-                                    "amo 3B 12.5 33.0 \"xxx\" \"" + instrument + " \"xxx\",0,0"};
-  lines.insert(lines.end(), lav_lines.begin(), lav_lines.end());
-  lines.insert(lines.end(), {R"(amo 3C 1.0 2.0 "xxx" "xxx",0,0 "xxx",0,0)", "blo 13",
-                             R"(amo 3B 1.0 2.0 "xxx" "xxx",0,0 "xxx",0,0)"});
-  return CrLf(lines);
+  return CrLf(Merged(DataLines(), 3, MeasuredSample("3B", instrument), lav_lines));
 }
 
 // The worked example of the laboratory's format.
@@ -63,9 +70,7 @@ const char kPath[] = "med/PA00012.3B";
 
 ImportRun Import(const std::string& contents, const std::string& data = DataFile(),
                  const std::string& name = "PA00012.3B") {
-  MemoryFileSystem fs;
-  fs.files["med/" + name] = contents;
-  return RunImporter(CryogenicImporter(), "med/", name, data, fs);
+  return ImportFile(CryogenicImporter(), name, contents, data);
 }
 
 // A file with the example's heading and line 2 and the given step lines.
@@ -73,12 +78,6 @@ std::string WithSteps(const std::vector<std::string>& steps) {
   std::vector<std::string> lines = {kExampleLines[0], kExampleLines[1]};
   lines.insert(lines.end(), steps.begin(), steps.end());
   return CrLf(lines);
-}
-
-std::string Joined(const std::vector<std::string>& lines, const std::string& end) {
-  std::string out;
-  for (const std::string& line : lines) out += line + end;
-  return out;
 }
 
 TEST(CryogenicTest, WorkedExample) {
@@ -270,7 +269,7 @@ TEST(CryogenicTest, CodesFromFixedPositionsOfTheName) {
     std::vector<std::string> data;  // the file is merged into the line marked 1A
     bool merges;
   };
-  const std::string waiting = R"( 0 0 "xxx" "xxx",0,0 "xxx",0,0)";
+  const std::string waiting = std::string(" 0 0 ") + testing_support::kWaitingFields;
   const Case cases[] = {
       {"PA00012.1A", {"col PA", "blo 12", "amo 1A" + waiting}, true},
       {"PA12.1A", {"col PA", "blo 12", "amo 1A" + waiting}, true},
@@ -346,7 +345,7 @@ TEST(CryogenicTest, UnreadableFileAtATargetStopsTheRun) {
   EXPECT_EQ(missing.status.file(), kPath);
   EXPECT_EQ(missing.data_file, DataFile());
 
-  fs.errors[kPath] = Status::Error(kErrAccessDenied, kPath);
+  fs.FailReads(kPath, kErrAccessDenied);
   ImportRun denied = RunImporter(CryogenicImporter(), "med/", "PA00012.3B", DataFile(), fs);
   EXPECT_EQ(denied.status.number(), 5);
   EXPECT_EQ(denied.status.file(), kPath);

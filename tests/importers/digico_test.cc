@@ -17,17 +17,19 @@ namespace pelotran {
 namespace {
 
 using testing_support::CrLf;
+using testing_support::ImportFile;
 using testing_support::ImportRun;
 using testing_support::MemoryFileSystem;
+using testing_support::Merged;
 using testing_support::PutChars;
 using testing_support::PutI16;
 using testing_support::PutI32;
 using testing_support::PutSingle;
 using testing_support::RunImporter;
+using testing_support::WaitingSample;
 
 const char kPath[] = "med/LOTE.REM";
 const char kHeading[] = "\nLOTE.REM, contendo:\t\t";
-const std::string kWaiting = "0 0 \"xxx\" \"xxx\",0,0 \"xxx\",0,0";
 
 // The 512-byte file head: the head prefix, then bytes the importer ignores.
 std::string FileHead(const std::string& prefix) {
@@ -94,34 +96,23 @@ const std::string kAf5Line = "\"LAV\" \"AF5\" 120,-10.5 0.01";
 // collection 12 block 0 sample 34 for names that keep no prefix.
 std::vector<std::string> DataLines() {
   return {
-      "col AB \"colecao AB\"",                             // 1
-      "blo 0",                                             // 2
-      "amo 3 " + kWaiting,                                 // 3
-      "blo 12",                                            // 4
-      "amo 3A " + kWaiting,                                // 5
-      "blo 123",                                           // 6
-      "amo 4A 12.5 33.0 \"xxx\" \"xxx\",0,0 \"xxx\",0,0",  // 7
-      "amo 4B " + kWaiting,                                // 8
-      "amo 4C 1 2 \"SI\" \"MOLSPIN\",45,30 \"xxx\",0,0",   // 9: already measured
-      "col 12",                                            // 10
-      "blo 0",                                             // 11
-      "amo 34 " + kWaiting,                                // 12
+      "col AB \"colecao AB\"",                            // 1
+      "blo 0",                                            // 2
+      WaitingSample("3", "0 0"),                          // 3
+      "blo 12",                                           // 4
+      WaitingSample("3A", "0 0"),                         // 5
+      "blo 123",                                          // 6
+      WaitingSample("4A"),                                // 7
+      WaitingSample("4B", "0 0"),                         // 8
+      "amo 4C 1 2 \"SI\" \"MOLSPIN\",45,30 \"xxx\",0,0",  // 9: already measured
+      "col 12",                                           // 10
+      "blo 0",                                            // 11
+      WaitingSample("34", "0 0"),                         // 12
   };
 }
 
-// DataLines() with line `number` (from 1) replaced and `below` inserted under it.
-std::vector<std::string> Merged(std::vector<std::string> lines, std::size_t number,
-                                const std::string& replacement,
-                                const std::vector<std::string>& below) {
-  lines[number - 1] = replacement;
-  lines.insert(lines.begin() + static_cast<long>(number), below.begin(), below.end());
-  return lines;
-}
-
 ImportRun RunDigico(const std::string& file_bytes, const std::string& data = CrLf(DataLines())) {
-  MemoryFileSystem fs;
-  fs.files[kPath] = file_bytes;
-  return RunImporter(DigicoImporter(), "med/", "LOTE.REM", data, fs);
+  return ImportFile(DigicoImporter(), "LOTE.REM", file_bytes, data);
 }
 
 TEST(DigicoTest, WorkedExamplesOfSampleLineAndLavLine) {
@@ -243,7 +234,11 @@ TEST(DigicoTest, StepCountOfZeroOrLessWritesSampleLineOnly) {
 
 TEST(DigicoTest, RecordMeetingTwoTargetLinesFillsBothCompletely) {
   std::vector<std::string> data = {
-      "col AB", "blo 123", "amo 4A " + kWaiting, "\"LAV\" \"OLD\" 1,2 3", "amo 4A " + kWaiting,
+      "col AB",
+      "blo 123",
+      WaitingSample("4A", "0 0"),
+      "\"LAV\" \"OLD\" 1,2 3",
+      WaitingSample("4A", "0 0"),
   };
   ImportRun run =
       RunDigico(FileHead("AB") + Record("123-4A", {10.0f, 45.5f}, {kNrm, kAf5}), CrLf(data));
@@ -394,9 +389,8 @@ class DigicoProgramTest : public ::testing::Test {
   }
 
   testing_support::TempDir dir_;
-  const std::string data_ =
-      CrLf({"col PA \"Pantano Grande\"", "blo 140", "amo 1A 0 0 \"xxx\" \"xxx\",0,0 \"xxx\",0,0",
-            "amo 1B 0 0 \"xxx\" \"xxx\",0,0 \"xxx\",0,0"});
+  const std::string data_ = CrLf({"col PA \"Pantano Grande\"", "blo 140",
+                                  WaitingSample("1A", "0 0"), WaitingSample("1B", "0 0")});
   const std::string file_ = FileHead("PA") + Record("140-1A", {10.0f, 45.5f}, {kNrm, kAf5}) +
                             Record("ERR", {0.0f, 0.0f}, {kNrm}) +
                             Record("140-9Z", {1.0f, 2.0f}, {kNrm}) +

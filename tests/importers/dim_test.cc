@@ -14,50 +14,46 @@ namespace pelotran {
 namespace {
 
 using testing_support::CrLf;
+using testing_support::ImportFile;
 using testing_support::ImportRun;
+using testing_support::MeasuredSample;
 using testing_support::MemoryFileSystem;
+using testing_support::Merged;
 using testing_support::RunImporter;
+using testing_support::WaitingSample;
 
 const char kPath[] = "med/PA12-3B.DIM";
 const char kWorkedLine1[] = "PA12-3B  Magnetometro: LAB1 Correcao: 12.5 45.5";
 
-std::string DataFile() {
-  return CrLf({
+std::vector<std::string> DataLines() {
+  return {
       "col PA \"Pantano Grande\"",
       "blo 12 \"afloramento 1\"",
       "amo 3A 14.0 35.0 \"SI\" \"MOLSPIN\",45,30 \"SI\",999,999",
-      "amo 3B 12.5 33.0 \"xxx\" \"xxx\",0,0 \"xxx\",0,0",
+      WaitingSample("3B"),
       "\"SUS\" \"000\" 77.1",
-      "amo 4A 12.5 33.0 \"xxx\" \"xxx\",0,0 \"xxx\",0,0",
-  });
+      WaitingSample("4A"),
+  };
 }
+
+std::string DataFile() { return CrLf(DataLines()); }
 
 // The data file after 3B received `instrument` and `lav_lines`, which stand
 // above the older measurement line.
-std::string Merged(const std::string& instrument, const std::vector<std::string>& lav_lines) {
-  std::vector<std::string> lines = {
-      "col PA \"Pantano Grande\"",
-      "blo 12 \"afloramento 1\"",
-      "amo 3A 14.0 35.0 \"SI\" \"MOLSPIN\",45,30 \"SI\",999,999",
-      "amo 3B 12.5 33.0 \"xxx\" \"" + instrument + " \"xxx\",0,0",
-  };
-  lines.insert(lines.end(), lav_lines.begin(), lav_lines.end());
-  lines.push_back("\"SUS\" \"000\" 77.1");
-  lines.push_back("amo 4A 12.5 33.0 \"xxx\" \"xxx\",0,0 \"xxx\",0,0");
-  return CrLf(lines);
+std::string MergedDataFile(const std::string& instrument,
+                           const std::vector<std::string>& lav_lines) {
+  return CrLf(Merged(DataLines(), 4, MeasuredSample("3B", instrument), lav_lines));
 }
 
 ImportRun Import(const std::string& listing) {
-  MemoryFileSystem fs;
-  fs.files[kPath] = listing;
-  return RunImporter(DimImporter(), "med/", "PA12-3B.DIM", DataFile(), fs);
+  return ImportFile(DimImporter(), "PA12-3B.DIM", listing, DataFile());
 }
 
 TEST(DimListingTest, WorkedExample) {
   ImportRun run = Import(CrLf({kWorkedLine1, "354.2 61.7 2.345 NRM", "350.1 58.0 1.2 AF10"}));
   ASSERT_TRUE(run.status.ok()) << run.status.number();
-  EXPECT_EQ(run.data_file, Merged("LAB1\",12.5,45.5", {"\"LAV\" \"NRM\" 354.2,61.7 2.345",
-                                                       "\"LAV\" \"AF10\" 350.1,58 1.2"}));
+  EXPECT_EQ(run.data_file, MergedDataFile("LAB1\",12.5,45.5", {"\"LAV\" \"NRM\" 354.2,61.7 2.345",
+                                                               "\"LAV\" \"AF10\" 350.1,58 1.2"}));
   EXPECT_EQ(run.screen, "PA12-3B.DIM \t");
   EXPECT_TRUE(run.notices.empty());
   EXPECT_EQ(run.reads[kPath], 1);
@@ -81,7 +77,7 @@ TEST(DimListingTest, HeaderLineKeepsItsLastCharacter) {
   for (const Case& c : cases) {
     ImportRun run = Import(CrLf({c.line1, "1 2 3 NRM"}));
     ASSERT_TRUE(run.status.ok()) << c.line1;
-    EXPECT_EQ(run.data_file, Merged(c.instrument, {"\"LAV\" \"NRM\" 1,2 3"})) << c.line1;
+    EXPECT_EQ(run.data_file, MergedDataFile(c.instrument, {"\"LAV\" \"NRM\" 1,2 3"})) << c.line1;
   }
 }
 
@@ -133,7 +129,7 @@ TEST(DimListingTest, StepTokens) {
   for (const Case& c : cases) {
     ImportRun run = Import(std::string(kWorkedLine1) + "\r\n" + c.steps);
     ASSERT_TRUE(run.status.ok()) << c.what;
-    EXPECT_EQ(run.data_file, Merged("LAB1\",12.5,45.5", c.lav_lines)) << c.what;
+    EXPECT_EQ(run.data_file, MergedDataFile("LAB1\",12.5,45.5", c.lav_lines)) << c.what;
   }
 }
 
@@ -161,7 +157,7 @@ TEST(DimListingTest, LineEnds) {
                                      line1 + "\r354.2 61.7 2.345 NRM\r350.1 58.0 1.2 AF10\r"}) {
     ImportRun run = Import(listing);
     ASSERT_TRUE(run.status.ok());
-    EXPECT_EQ(run.data_file, Merged("LAB1\",12.5,45.5", two_steps));
+    EXPECT_EQ(run.data_file, MergedDataFile("LAB1\",12.5,45.5", two_steps));
   }
 }
 
@@ -170,7 +166,7 @@ TEST(DimListingTest, SecondMergeNotFoundAndTwoTargets) {
   {
     SCOPED_TRACE("second merge of the same file");
     MemoryFileSystem fs;
-    fs.files[kPath] = listing;
+    fs.AddFile(kPath, listing);
     ImportRun first = RunImporter(DimImporter(), "med/", "PA12-3B.DIM", DataFile(), fs);
     ASSERT_TRUE(first.status.ok());
     ImportRun second = RunImporter(DimImporter(), "med/", "PA12-3B.DIM", first.data_file, fs);
@@ -193,10 +189,10 @@ TEST(DimListingTest, SecondMergeNotFoundAndTwoTargets) {
   }
   {
     SCOPED_TRACE("two identical target lines");
-    const std::string sample = "amo 3B 12.5 33.0 \"xxx\" \"xxx\",0,0 \"xxx\",0,0";
+    const std::string sample = WaitingSample("3B");
     const std::string merged = "amo 3B 12.5 33.0 \"xxx\" \"LAB1\",12.5,45.5 \"xxx\",0,0";
     MemoryFileSystem fs;
-    fs.files[kPath] = listing;
+    fs.AddFile(kPath, listing);
     ImportRun run = RunImporter(DimImporter(), "med/", "PA12-3B.DIM",
                                 CrLf({"col PA", "blo 12", sample, sample}), fs);
     ASSERT_TRUE(run.status.ok());
@@ -232,8 +228,8 @@ TEST(DimListingTest, BuiltProgram) {
     EXPECT_EQ(r.out, "PA12-3B.DIM \t\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(testing_support::ReadBytes(dir / "dados.txt"),
-              Merged("LAB1\",12.5,45.5",
-                     {"\"LAV\" \"NRM\" 354.2,61.7 2.345", "\"LAV\" \"AF10\" 350.1,58 1.2"}));
+              MergedDataFile("LAB1\",12.5,45.5", {"\"LAV\" \"NRM\" 354.2,61.7 2.345",
+                                                  "\"LAV\" \"AF10\" 350.1,58 1.2"}));
   }
 }
 

@@ -1,35 +1,10 @@
 #include "importer_test_support.h"
 
-#include <cstring>
-
 #include "app/messages.h"
 #include "datafile/merge.h"
+#include "test_support.h"
 
 namespace pelotran::testing_support {
-
-Status MemoryFileSystem::ReadFile(const std::string& path, std::string* contents) {
-  ++reads[path];
-  auto error = errors.find(path);
-  if (error != errors.end()) return error->second;
-  auto it = files.find(path);
-  if (it == files.end()) return Status::Error(kErrFileNotFound, path);
-  *contents = it->second;
-  return Status::Ok();
-}
-
-Status MemoryFileSystem::ListDirectory(const std::string& dir, std::vector<DirEntry>* entries) {
-  entries->clear();
-  for (const auto& [path, bytes] : files) {
-    if (path.rfind(dir, 0) == 0 && path.find('/', dir.size()) == std::string::npos) {
-      entries->push_back({path.substr(dir.size()), true});
-    }
-  }
-  return Status::Ok();
-}
-
-Status MemoryFileSystem::OpenDataFile(const std::string& path, std::unique_ptr<LockedDataFile>*) {
-  return Status::Error(kErrAccessDenied, path);
-}
 
 ImportRun RunImporter(const Importer& importer, const std::string& directory,
                       const std::string& name, const std::string& data_file, MemoryFileSystem& fs) {
@@ -37,7 +12,7 @@ ImportRun RunImporter(const Importer& importer, const std::string& directory,
   StringOutput screen;
   std::vector<Notice> import_notices;
   ImportContext context(merger, fs, screen, import_notices);
-  fs.reads.clear();
+  fs.ClearReads();
   ImportRun run;
   run.status = importer.Start(MakeFoundFile(directory, name))->Merge(context);
   if (run.status.ok()) run.status = context.screen_status();
@@ -48,8 +23,41 @@ ImportRun RunImporter(const Importer& importer, const std::string& directory,
   run.screen = screen.text();
   for (const Notice& notice : merger.notices()) run.notices.push_back(NoticeLine(notice));
   for (const Notice& notice : import_notices) run.notices.push_back(NoticeLine(notice));
-  run.reads = fs.reads;
+  run.reads = fs.reads();
   return run;
+}
+
+ImportRun ImportFile(const Importer& importer, const std::string& name, const std::string& contents,
+                     const std::string& data_file) {
+  MemoryFileSystem fs;
+  fs.AddFile("med/" + name, contents);
+  return RunImporter(importer, "med/", name, data_file, fs);
+}
+
+std::string WaitingSample(const std::string& code, const std::string& angles) {
+  return "amo " + code + " " + angles + " " + kWaitingFields;
+}
+
+std::string MeasuredSample(const std::string& code, const std::string& instrument,
+                           const std::string& angles) {
+  return "amo " + code + " " + angles + " \"xxx\" \"" + instrument + " \"xxx\",0,0";
+}
+
+std::string DataFileOf(const std::vector<std::string>& head,
+                       const std::vector<std::string>& samples,
+                       const std::vector<std::string>& tail) {
+  std::vector<std::string> lines = head;
+  lines.insert(lines.end(), samples.begin(), samples.end());
+  lines.insert(lines.end(), tail.begin(), tail.end());
+  return CrLf(lines);
+}
+
+std::vector<std::string> Merged(std::vector<std::string> lines, std::size_t number,
+                                const std::string& replacement,
+                                const std::vector<std::string>& below) {
+  lines[number - 1] = replacement;
+  lines.insert(lines.begin() + static_cast<long>(number), below.begin(), below.end());
+  return lines;
 }
 
 }  // namespace pelotran::testing_support

@@ -7,22 +7,9 @@
 
 #include "importers/importers.h"
 #include "little_endian.h"
-#include "platform/file_system.h"
+#include "memory_file_system.h"
 
 namespace pelotran::testing_support {
-
-/// Measurement files held in memory. Counts how often each path is read and
-/// can make reads of chosen paths fail.
-class MemoryFileSystem : public FileSystem {
- public:
-  std::map<std::string, std::string> files;
-  std::map<std::string, int> reads;      ///< how often each path was read
-  std::map<std::string, Status> errors;  ///< reads of these paths fail so
-
-  Status ReadFile(const std::string& path, std::string* contents) override;
-  Status ListDirectory(const std::string& dir, std::vector<DirEntry>* entries) override;
-  Status OpenDataFile(const std::string& path, std::unique_ptr<LockedDataFile>* out) override;
-};
 
 /// What one importer call did.
 struct ImportRun {
@@ -38,6 +25,38 @@ struct ImportRun {
 /// is read when the importer's merge first asks for it.
 ImportRun RunImporter(const Importer& importer, const std::string& directory,
                       const std::string& name, const std::string& data_file, MemoryFileSystem& fs);
+
+/// Runs `importer` on the measurement file med/`name` holding `contents`
+/// against the data file `data_file`.
+ImportRun ImportFile(const Importer& importer, const std::string& name, const std::string& contents,
+                     const std::string& data_file);
+
+/// The fields of a sample line that waits for its measurements: no
+/// susceptibility, no magnetometer and no second instrument yet.
+inline constexpr char kWaitingFields[] = R"("xxx" "xxx",0,0 "xxx",0,0)";
+
+/// The line of sample `code` (with its orientation `angles`) waiting for its
+/// measurements.
+std::string WaitingSample(const std::string& code, const std::string& angles = "12.5 33.0");
+
+/// That line after a magnetometer file was merged into it: `instrument` is
+/// the instrument's name, its closing quote and its two values, as in
+/// `LAB1",12.5,45`.
+std::string MeasuredSample(const std::string& code, const std::string& instrument,
+                           const std::string& angles = "12.5 33.0");
+
+/// A data file (CR LF after every line): the `head` lines (collection and
+/// block), the `samples`, then the `tail` lines.
+std::string DataFileOf(const std::vector<std::string>& head,
+                       const std::vector<std::string>& samples,
+                       const std::vector<std::string>& tail = {});
+
+/// Data file lines after one sample was merged: line `number` (from 1) of
+/// `lines` replaced by `replacement` and the result lines `below` inserted
+/// under it.
+std::vector<std::string> Merged(std::vector<std::string> lines, std::size_t number,
+                                const std::string& replacement,
+                                const std::vector<std::string>& below);
 
 /// Little-endian byte builders for binary fixtures.
 using little_endian::PutChars;

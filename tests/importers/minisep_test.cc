@@ -14,27 +14,25 @@ namespace pelotran {
 namespace {
 
 using testing_support::CrLf;
+using testing_support::DataFileOf;
+using testing_support::ImportFile;
 using testing_support::ImportRun;
 using testing_support::MemoryFileSystem;
 using testing_support::RunImporter;
+using testing_support::WaitingSample;
 
 const char kHeader[] = "MINISEP  Lote 01  Laboratorio de Paleomagnetismo";
-const char kWaiting[] = "amo 1A 20.0 15.0 \"xxx\" \"xxx\",0,0 \"xxx\",0,0";
+const std::string kWaiting = WaitingSample("1A", "20.0 15.0");
 
 std::string Data(const std::vector<std::string>& samples) {
-  std::vector<std::string> lines = {"col PA \"Pantano Grande\"", "blo 15 \"afloramento 3\""};
-  lines.insert(lines.end(), samples.begin(), samples.end());
-  lines.push_back("blo 16");
-  return CrLf(lines);
+  return DataFileOf({"col PA \"Pantano Grande\"", "blo 15 \"afloramento 3\""}, samples, {"blo 16"});
 }
 
 ImportRun RunMinisep(const std::vector<std::string>& records, const std::string& data,
                      const std::string& name = "LOTE01.SUS") {
-  MemoryFileSystem fs;
   std::vector<std::string> lines = {kHeader};
   lines.insert(lines.end(), records.begin(), records.end());
-  fs.files["med/" + name] = CrLf(lines);
-  return RunImporter(MinisepImporter(), "med/", name, data, fs);
+  return ImportFile(MinisepImporter(), name, CrLf(lines), data);
 }
 
 TEST(MinisepTest, SusceptibilityThenAnisotropyFillBothFields) {
@@ -53,10 +51,9 @@ TEST(MinisepTest, SusceptibilityThenAnisotropyFillBothFields) {
 
 TEST(MinisepTest, ScreenLineOfTwoRecordsForOneSample) {
   MemoryFileSystem fs;
-  fs.files["med/LOTE.SUS"] = CrLf({"cabecalho", "sus AB12-3A NRM 0.5", "ani AB12-3A AMS 1 1"});
-  ImportRun r =
-      RunImporter(MinisepImporter(), "med/", "LOTE.SUS",
-                  CrLf({"col AB", "blo 12", "amo 3A 1 2 \"xxx\" \"xxx\",0,0 \"xxx\",0,0"}), fs);
+  fs.AddFile("med/LOTE.SUS", CrLf({"cabecalho", "sus AB12-3A NRM 0.5", "ani AB12-3A AMS 1 1"}));
+  ImportRun r = RunImporter(MinisepImporter(), "med/", "LOTE.SUS",
+                            CrLf({"col AB", "blo 12", WaitingSample("3A", "1 2")}), fs);
   EXPECT_EQ(r.screen, "\nLOTE.SUS, contendo:\t\tAB12-3A(S)\tAB12-3A(A)\t");
 }
 
@@ -208,7 +205,7 @@ TEST(MinisepTest, HeaderOnlyAndEmptyFiles) {
        {std::string("MINISEP\r\n"), std::string("MINISEP"), std::string(""),
         std::string("MINISEP\r\n\x1asus PA15-1A N 1")}) {
     MemoryFileSystem fs;
-    fs.files["med/LOTE.SUS"] = contents;
+    fs.AddFile("med/LOTE.SUS", contents);
     const std::string data = Data({kWaiting});
     ImportRun r = RunImporter(MinisepImporter(), "med/", "LOTE.SUS", data, fs);
     ASSERT_TRUE(r.status.ok());
@@ -223,7 +220,7 @@ TEST(MinisepTest, RecordsCountByTheirFirst255CharactersAndAnyLineEnd) {
   std::string record = "sus PA15-1A NRM";
   record.resize(255, ' ');
   MemoryFileSystem fs;
-  fs.files["med/LOTE.SUS"] = "MINISEP\n" + record + "0.5\r" + "sus PA15-1A AF5 0.25\n";
+  fs.AddFile("med/LOTE.SUS", "MINISEP\n" + record + "0.5\r" + "sus PA15-1A AF5 0.25\n");
   ImportRun r = RunImporter(MinisepImporter(), "med/", "LOTE.SUS", Data({kWaiting}), fs);
   ASSERT_TRUE(r.status.ok());
   EXPECT_EQ(r.data_file, Data({"amo 1A 20.0 15.0 \"MINISEP\" \"xxx\",0,0 \"xxx\",0,0",
@@ -285,14 +282,14 @@ TEST(MinisepTest, ManyRecordsAgainstALargeDataFile) {
     data.push_back("col " + collection);
     for (int b = 0; b < 1000; ++b) {
       data.push_back("blo " + std::to_string(b));
-      data.push_back("amo 1A 0 0 \"xxx\" \"xxx\",0,0 \"xxx\",0,0");
-      data.push_back("amo 1B 0 0 \"xxx\" \"xxx\",0,0 \"xxx\",0,0");
+      data.push_back(WaitingSample("1A", "0 0"));
+      data.push_back(WaitingSample("1B", "0 0"));
       data.push_back("\"LAV\" \"NRM\" 1,2 3");
       if (b % 25 == 0) records.push_back("sus " + collection + std::to_string(b) + "-1B NRM 0.5");
     }
   }
   MemoryFileSystem fs;
-  fs.files["med/LOTE.SUS"] = CrLf(records);
+  fs.AddFile("med/LOTE.SUS", CrLf(records));
   ImportRun r = RunImporter(MinisepImporter(), "med/", "LOTE.SUS", CrLf(data), fs);
   ASSERT_TRUE(r.status.ok());
   EXPECT_TRUE(r.notices.empty());

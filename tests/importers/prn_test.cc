@@ -14,54 +14,49 @@ namespace pelotran {
 namespace {
 
 using testing_support::CrLf;
+using testing_support::ImportFile;
 using testing_support::ImportRun;
+using testing_support::MeasuredSample;
 using testing_support::MemoryFileSystem;
+using testing_support::Merged;
 using testing_support::RunImporter;
+using testing_support::WaitingSample;
 
 const char kPath[] = "med/PA12-3B.PRN";
 const char kWorkedLine1[] = "PA12-3B  Magnetometro: LAB1 Correcao: 12.5 45.0 ";
 const char kHeadings[] = "Passo     Dec    Inc    Int";
 
 // The sample 3B of block 12 waits for a magnetometer; 3A has been measured.
-std::string DataFile() {
-  return CrLf({
+std::vector<std::string> DataLines() {
+  return {
       "col PA \"Pantano Grande\"",
       "blo 12 \"afloramento 1\"",
       "amo 3A 14.0 35.0 \"SI\" \"MOLSPIN\",45,30 \"SI\",999,999",
       "\"LAV\" \"NRM\" 123.4,-45.6 1.234",
-      "amo 3B 12.5 33.0 \"xxx\" \"xxx\",0,0 \"xxx\",0,0",
+      WaitingSample("3B"),
       "blo 13",
-      "amo 3B 1.0 2.0 \"xxx\" \"xxx\",0,0 \"xxx\",0,0",
-  });
+      WaitingSample("3B", "1.0 2.0"),
+  };
 }
 
+std::string DataFile() { return CrLf(DataLines()); }
+
 // The data file after 3B of block 12 received `instrument` and `lav_lines`.
-std::string Merged(const std::string& instrument, const std::vector<std::string>& lav_lines) {
-  std::vector<std::string> lines = {
-      "col PA \"Pantano Grande\"",
-      "blo 12 \"afloramento 1\"",
-      "amo 3A 14.0 35.0 \"SI\" \"MOLSPIN\",45,30 \"SI\",999,999",
-      "\"LAV\" \"NRM\" 123.4,-45.6 1.234",
-      "amo 3B 12.5 33.0 \"xxx\" \"" + instrument + " \"xxx\",0,0",
-  };
-  lines.insert(lines.end(), lav_lines.begin(), lav_lines.end());
-  lines.push_back("blo 13");
-  lines.push_back("amo 3B 1.0 2.0 \"xxx\" \"xxx\",0,0 \"xxx\",0,0");
-  return CrLf(lines);
+std::string MergedDataFile(const std::string& instrument,
+                           const std::vector<std::string>& lav_lines) {
+  return CrLf(Merged(DataLines(), 5, MeasuredSample("3B", instrument), lav_lines));
 }
 
 ImportRun Import(const std::string& listing, const std::string& data = DataFile()) {
-  MemoryFileSystem fs;
-  fs.files[kPath] = listing;
-  return RunImporter(PrnImporter(), "med/", "PA12-3B.PRN", data, fs);
+  return ImportFile(PrnImporter(), "PA12-3B.PRN", listing, data);
 }
 
 TEST(PrnListingTest, WorkedExample) {
   ImportRun run =
       Import(CrLf({kWorkedLine1, kHeadings, "NRM 354.2 61.7 2.345", "AF10,350.1,58.0,1.2"}));
   ASSERT_TRUE(run.status.ok()) << run.status.number();
-  EXPECT_EQ(run.data_file, Merged("LAB1\",12.5,45", {"\"LAV\" \"NRM\" 354.2,61.7 2.345",
-                                                     "\"LAV\" \"AF10\" 350.1,58 1.2"}));
+  EXPECT_EQ(run.data_file, MergedDataFile("LAB1\",12.5,45", {"\"LAV\" \"NRM\" 354.2,61.7 2.345",
+                                                             "\"LAV\" \"AF10\" 350.1,58 1.2"}));
   EXPECT_EQ(run.screen, "PA12-3B.PRN \t");
   EXPECT_TRUE(run.notices.empty());
   EXPECT_EQ(run.reads[kPath], 1);
@@ -106,7 +101,7 @@ TEST(PrnListingTest, HeaderLine) {
   for (const Case& c : cases) {
     ImportRun run = Import(CrLf({c.line1, kHeadings, "NRM 1 2 3"}));
     ASSERT_TRUE(run.status.ok()) << c.what;
-    EXPECT_EQ(run.data_file, Merged(c.instrument, {"\"LAV\" \"NRM\" 1,2 3"})) << c.what;
+    EXPECT_EQ(run.data_file, MergedDataFile(c.instrument, {"\"LAV\" \"NRM\" 1,2 3"})) << c.what;
   }
 }
 
@@ -140,7 +135,8 @@ TEST(PrnListingTest, StepLines) {
   for (const Case& c : cases) {
     ImportRun run = Import(CrLf({kWorkedLine1, kHeadings, c.line, "AF99 1 1 1"}));
     ASSERT_TRUE(run.status.ok()) << c.what;
-    EXPECT_EQ(run.data_file, Merged("LAB1\",12.5,45", {c.lav, "\"LAV\" \"AF99\" 1,1 1"})) << c.what;
+    EXPECT_EQ(run.data_file, MergedDataFile("LAB1\",12.5,45", {c.lav, "\"LAV\" \"AF99\" 1,1 1"}))
+        << c.what;
   }
 }
 
@@ -175,13 +171,13 @@ TEST(PrnListingTest, LineEndsAndEndOfText) {
     ImportRun run = Import(c.listing);
     ASSERT_TRUE(run.status.ok()) << c.what;
     const char* instrument = c.listing.empty() ? "MAGNETOMETRO\",999,999" : "LAB1\",12.5,45";
-    EXPECT_EQ(run.data_file, Merged(instrument, c.lav_lines)) << c.what;
+    EXPECT_EQ(run.data_file, MergedDataFile(instrument, c.lav_lines)) << c.what;
   }
 }
 
 TEST(PrnListingTest, SecondMergeOfTheSameFileChangesNothing) {
   MemoryFileSystem fs;
-  fs.files[kPath] = CrLf({kWorkedLine1, kHeadings, "NRM 354.2 61.7 2.345"});
+  fs.AddFile(kPath, CrLf({kWorkedLine1, kHeadings, "NRM 354.2 61.7 2.345"}));
   ImportRun first = RunImporter(PrnImporter(), "med/", "PA12-3B.PRN", DataFile(), fs);
   ASSERT_TRUE(first.status.ok());
   ImportRun second = RunImporter(PrnImporter(), "med/", "PA12-3B.PRN", first.data_file, fs);
@@ -209,10 +205,10 @@ TEST(PrnListingTest, SampleNotFoundNeverReadsTheFile) {
 }
 
 TEST(PrnListingTest, TwoIdenticalTargetLinesEachGetTheWholeListing) {
-  const std::string sample = "amo 3B 12.5 33.0 \"xxx\" \"xxx\",0,0 \"xxx\",0,0";
+  const std::string sample = WaitingSample("3B");
   const std::string merged = "amo 3B 12.5 33.0 \"xxx\" \"LAB1\",12.5,45 \"xxx\",0,0";
   MemoryFileSystem fs;
-  fs.files[kPath] = CrLf({kWorkedLine1, kHeadings, "NRM 354.2 61.7 2.345", "AF10 1 2 3"});
+  fs.AddFile(kPath, CrLf({kWorkedLine1, kHeadings, "NRM 354.2 61.7 2.345", "AF10 1 2 3"}));
   ImportRun run = RunImporter(PrnImporter(), "med/", "PA12-3B.PRN",
                               CrLf({"col PA", "blo 12", sample, "amo 4A", sample}), fs);
   ASSERT_TRUE(run.status.ok());
@@ -236,8 +232,8 @@ TEST(PrnListingTest, ErrorsStopTheRun) {
   {
     SCOPED_TRACE("failing read");
     MemoryFileSystem fs;
-    fs.files[kPath] = CrLf({kWorkedLine1, kHeadings});
-    fs.errors[kPath] = Status::Error(kErrRead, kPath);
+    fs.AddFile(kPath, CrLf({kWorkedLine1, kHeadings}));
+    fs.FailReads(kPath, kErrRead);
     ImportRun run = RunImporter(PrnImporter(), "med/", "PA12-3B.PRN", DataFile(), fs);
     EXPECT_EQ(run.status.number(), kErrRead);
     EXPECT_EQ(run.data_file, DataFile());
@@ -269,8 +265,8 @@ TEST(PrnListingTest, BuiltProgramMergesTheWorkedExample) {
   EXPECT_EQ(r.out, "PA12-3B.PRN \t\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(testing_support::ReadBytes(dir / "dados.txt"),
-            Merged("LAB1\",12.5,45",
-                   {"\"LAV\" \"NRM\" 354.2,61.7 2.345", "\"LAV\" \"AF10\" 350.1,58 1.2"}));
+            MergedDataFile("LAB1\",12.5,45",
+                           {"\"LAV\" \"NRM\" 354.2,61.7 2.345", "\"LAV\" \"AF10\" 350.1,58 1.2"}));
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ namespace pelotran {
 namespace {
 
 using testing_support::CrLf;
+using testing_support::DataFileOf;
+using testing_support::ImportFile;
 using testing_support::ImportRun;
 using testing_support::MemoryFileSystem;
 using testing_support::ReadBytes;
@@ -25,27 +27,19 @@ using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
-const char kWaiting[] = "\"xxx\" \"xxx\",0,0 \"xxx\",0,0";
-
-std::string Amo(const std::string& code, const std::string& fields = kWaiting) {
+std::string Amo(const std::string& code,
+                const std::string& fields = testing_support::kWaitingFields) {
   return "amo " + code + " 5.0 10.0 " + fields;
 }
 
 std::string Data(const std::vector<std::string>& block16) {
-  std::vector<std::string> lines = {"col PA \"Pantano Grande\"", "blo 15", Amo("A1"),
-                                    "blo 16 \"afloramento 4\""};
-  lines.insert(lines.end(), block16.begin(), block16.end());
-  lines.push_back("col RS");
-  lines.push_back("blo 16");
-  lines.push_back(Amo("A1"));
-  return CrLf(lines);
+  return DataFileOf({"col PA \"Pantano Grande\"", "blo 15", Amo("A1"), "blo 16 \"afloramento 4\""},
+                    block16, {"col RS", "blo 16", Amo("A1")});
 }
 
 ImportRun RunSeries(const Importer& import, const std::string& name, const std::string& contents,
                     const std::string& data) {
-  MemoryFileSystem fs;
-  fs.files["med/" + name] = contents;
-  return RunImporter(import, "med/", name, data, fs);
+  return ImportFile(import, name, contents, data);
 }
 
 std::string NothingFrom(const std::string& what) {

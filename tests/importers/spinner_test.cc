@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "formatted_real.h"
 #include "importer_test_support.h"
 #include "importers/importers.h"
 #include "importers/spinner_reduction.h"
@@ -20,7 +21,9 @@
 namespace pelotran {
 namespace {
 
-using testing_support::CrLf;
+using testing_support::DataFileOf;
+using testing_support::FormattedReal;
+using testing_support::ImportFile;
 using testing_support::ImportRun;
 using testing_support::MemoryFileSystem;
 using testing_support::PutChars;
@@ -28,6 +31,7 @@ using testing_support::PutI16;
 using testing_support::PutSingle;
 using testing_support::PutU8;
 using testing_support::RunImporter;
+using testing_support::WaitingSample;
 
 constexpr float kNoValue = 65535.0f;
 
@@ -69,19 +73,14 @@ std::string Record(const std::string& name, const Readings& r, int scale = 1, in
 }
 
 // The data file of the laboratory's layout, sample 07 of block 12.
-const std::string kWaiting = "amo 07 12.5 33.0 \"xxx\" \"xxx\",0,0 \"xxx\",0,0";
+const std::string kWaiting = WaitingSample("07");
 
 std::string DataFile(const std::vector<std::string>& samples) {
-  std::vector<std::string> lines = {"col AB \"colecao\"", "blo 12 \"bloco\""};
-  lines.insert(lines.end(), samples.begin(), samples.end());
-  lines.push_back("blo 13");
-  return CrLf(lines);
+  return DataFileOf({"col AB \"colecao\"", "blo 12 \"bloco\""}, samples, {"blo 13"});
 }
 
 ImportRun Import(const std::string& name, const std::string& bytes, const std::string& data) {
-  MemoryFileSystem fs;
-  fs.files["med/" + name] = bytes;
-  return RunImporter(SpinnerImporter(), "med/", name, data, fs);
+  return ImportFile(SpinnerImporter(), name, bytes, data);
 }
 
 // The components (north, east, down) that, with orientation azimuth 45 and
@@ -170,7 +169,7 @@ TEST(SpinnerImportTest, EveryWaitingLineOfTheSampleGetsTheFullSetFromOneReading)
   std::string file =
       Head({45, 30, 0, 0}) + Record("NRM", WorkedExampleNrm()) + Record("AF5", ReadingsOf(1, 0, 0));
   MemoryFileSystem fs;
-  fs.files["med/AB12-07.SFM"] = file;
+  fs.AddFile("med/AB12-07.SFM", file);
   ImportRun run = RunImporter(SpinnerImporter(), "med/", "AB12-07.SFM",
                               DataFile({kWaiting, "amo 07 1 2 \"SI\" \"xxx\",5,5 \"x\""}), fs);
   ASSERT_TRUE(run.status.ok());
@@ -185,7 +184,7 @@ TEST(SpinnerImportTest, EveryWaitingLineOfTheSampleGetsTheFullSetFromOneReading)
 
 TEST(SpinnerImportTest, SecondMergeOfTheSameFileChangesNothing) {
   MemoryFileSystem fs;
-  fs.files["med/AB12-07.SFM"] = Head({45, 30, 0, 0}) + Record("NRM", WorkedExampleNrm());
+  fs.AddFile("med/AB12-07.SFM", Head({45, 30, 0, 0}) + Record("NRM", WorkedExampleNrm()));
   ImportRun first = RunImporter(SpinnerImporter(), "med/", "AB12-07.SFM", DataFile({kWaiting}), fs);
   ASSERT_TRUE(first.status.ok());
   ImportRun second = RunImporter(SpinnerImporter(), "med/", "AB12-07.SFM", first.data_file, fs);
@@ -204,7 +203,7 @@ TEST(SpinnerImportTest, FileOfASampleNotFoundIsNeverRead) {
   // even exist: none of them is opened, and the missing file is no error.
   for (const char* name : {"AB12-08.SFM", "AB13-07.SCH", "AB12-3a.SFM"}) {
     MemoryFileSystem fs;
-    if (std::string(name) != "AB12-3a.SFM") fs.files[std::string("med/") + name] = "";
+    if (std::string(name) != "AB12-3a.SFM") fs.AddFile(std::string("med/") + name, "");
     ImportRun run = RunImporter(SpinnerImporter(), "med/", name, data, fs);
     ASSERT_TRUE(run.status.ok()) << name;
     EXPECT_EQ(run.data_file, data) << name;
@@ -263,8 +262,8 @@ TEST(SpinnerImportTest, MissingFileAtATargetLineStopsTheRunWithItsError) {
 // --- The reduction on its own ---
 
 std::string Written(const spinner::Direction& d) {
-  return FormatReal(d.declination, 1) + "," + FormatReal(d.inclination, 1) + " " +
-         FormatReal(d.intensity, 3);
+  return FormattedReal(d.declination, 1) + "," + FormattedReal(d.inclination, 1) + " " +
+         FormattedReal(d.intensity, 3);
 }
 
 TEST(SpinnerReductionTest, DeclinationByQuadrantAndTheLimitsOnTheAxes) {

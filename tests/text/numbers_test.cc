@@ -8,8 +8,12 @@
 #include <random>
 #include <string>
 
+#include "formatted_real.h"
+
 namespace pelotran {
 namespace {
+
+using testing_support::FormattedReal;
 
 struct LeadingCase {
   std::string text;
@@ -76,7 +80,7 @@ TEST(FormatRealTest, Table) {
       {-123456789012345.6, 1, "-123456789012345.6"},
   };
   for (const FormatCase& c : cases) {
-    EXPECT_EQ(FormatReal(c.x, c.decimals), c.expected) << c.x << " with " << c.decimals;
+    EXPECT_EQ(FormattedReal(c.x, c.decimals), c.expected) << c.x << " with " << c.decimals;
   }
 }
 
@@ -117,7 +121,7 @@ TEST(FormatRealTest, AgreesWithExactRoundingOnRandomValues) {
     // Values on a grid of halves hit exact ties.
     if (i % 4 == 0) x = std::round(x * 8) / 8;
     int d = decimals(rng);
-    ASSERT_EQ(FormatReal(x, d), ReferenceFormat(x, d)) << x << " with " << d;
+    ASSERT_EQ(FormattedReal(x, d), ReferenceFormat(x, d)) << x << " with " << d;
   }
 }
 
