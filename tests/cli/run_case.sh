@@ -137,7 +137,8 @@ if [ -f "$case_dir/setup" ]; then
         [ -n "$tool" ] || fail "setup: no tool named write_binary"
         layout=$(checked_path "$1") || exit 1
         path=$(checked_path "$2") || exit 1
-        "$tool" "$layout" "$path" || fail "setup: $line failed"
+        # git keeps no empty directory: med/ may hold nothing but this file.
+        mkdir -p "$(dirname "$path")" && "$tool" "$layout" "$path" || fail "setup: $line failed"
         ;;
       remove)
         for path in "$@"; do
