@@ -211,13 +211,30 @@ class FdOutput : public OutputStream {
         iov[at].iov_len -= done;
       }
       while (at < count && iov[at].iov_len == 0) ++at;
+      written_ += static_cast<std::size_t>(n);
+      StartWriteBack();
     }
     return Status::Ok();
   }
 
  private:
+  // The disk starts on what is written while the rest is still being
+  // written, so that the sync at the end has less left to wait for. Only
+  // a hint: the sync still makes sure of everything.
+  void StartWriteBack() {
+#ifdef __linux__
+    constexpr std::size_t kStep = std::size_t{2} << 20;
+    if (written_ - started_ < kStep) return;
+    (void)::sync_file_range(fd_, static_cast<off_t>(started_),
+                            static_cast<off_t>(written_ - started_), SYNC_FILE_RANGE_WRITE);
+    started_ = written_;
+#endif
+  }
+
   int fd_;
   std::string shown_;
+  std::size_t written_ = 0;  ///< bytes written so far
+  std::size_t started_ = 0;  ///< bytes whose write-back has been started
 };
 
 // A new file beside the data file that is removed on destruction unless it
