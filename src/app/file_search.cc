@@ -81,4 +81,18 @@ Status FindMeasurementFiles(FileSystem& fs, std::string_view mask, std::vector<F
   return Status::Ok();
 }
 
+Status RefuseDataFileAmongMeasurementFiles(FileSystem& fs, const std::vector<FoundFile>& files,
+                                           const FileId& data_file_id,
+                                           const std::string& data_file) {
+  for (const FoundFile& file : files) {
+    FileId id;
+    Status status = fs.Identity(file.path(), &id);
+    // Gone since it was listed: not the data file, which the run holds.
+    if (status.number() == kErrFileNotFound) continue;
+    PELOTRAN_RETURN_IF_ERROR(status);
+    if (id == data_file_id) return Status::Error(kErrDataFileIsMeasurementFile, data_file);
+  }
+  return Status::Ok();
+}
+
 }  // namespace pelotran

@@ -46,4 +46,13 @@ bool FitsShortName(std::string_view name);
 Status FindMeasurementFiles(FileSystem& fs, std::string_view mask, std::vector<FoundFile>* files,
                             std::vector<Notice>* notices);
 
+/// Error 1 naming `data_file` when one of `files` is the data file itself
+/// (the same file, however the two paths are spelt: a link, "./", ".."),
+/// as when a shell expands an unquoted mask into two names and the second
+/// measurement file is taken for the data file. A file gone since it was
+/// listed is none; any other error asking a file stops the run.
+Status RefuseDataFileAmongMeasurementFiles(FileSystem& fs, const std::vector<FoundFile>& files,
+                                           const FileId& data_file_id,
+                                           const std::string& data_file);
+
 }  // namespace pelotran

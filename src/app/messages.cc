@@ -37,6 +37,8 @@ std::string CauseText(Cause cause, long system_code) {
       return "sem nome livre para o arquivo novo";
     case Cause::kAlreadyReleased:
       return "arquivo ja liberado";
+    case Cause::kChangedByAnotherProgram:
+      return "alterado por outro programa durante a execucao";
     case Cause::kPosixError:
       return "errno " + std::to_string(system_code);
     case Cause::kWindowsError:
@@ -85,10 +87,16 @@ std::string Text(const DirectoryNotConfirmed& n) {
          " nao confirmou a gravacao" + CauseSuffix(n.cause, n.system_code);
 }
 
+std::string Text(const LeftoverRemoved& n) {
+  return "removido o arquivo temporario " + n.path + " deixado por uma execucao interrompida";
+}
+
 }  // namespace
 
 std::string_view ErrorMeaning(int number) {
   switch (number) {
+    case kErrDataFileIsMeasurementFile:
+      return "arquivo de dados entre os arquivos de medida";
     case kErrFileNotFound:
       return "arquivo nao encontrado";
     case kErrPathNotFound:

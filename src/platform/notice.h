@@ -63,7 +63,14 @@ struct DirectoryNotConfirmed {
   bool operator==(const DirectoryNotConfirmed&) const = default;
 };
 
+/// A new file that an earlier run on the same data file left beside it when
+/// it was killed while writing, removed by this run.
+struct LeftoverRemoved {
+  std::string path;  ///< as it lies beside the data file, e.g. .DADOS.TXT.pelotran-ab12CD
+  bool operator==(const LeftoverRemoved&) const = default;
+};
+
 using Notice = std::variant<NothingMerged, LineOutOfLayout, FieldKept, SeriesEndsEarly, NameNot83,
-                            DirectoryNotConfirmed>;
+                            DirectoryNotConfirmed, LeftoverRemoved>;
 
 }  // namespace pelotran

@@ -38,6 +38,44 @@ std::string ParentDirectory(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// The last component of a path.
+std::string BaseName(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The new file of a run is named after its data file, ".DADOS.TXT.pelotran-"
+// and six characters mkstemp chooses, so that whoever finds one left behind
+// knows whose it is, and a later run on that data file can tell its own
+// leftovers from anyone else's.
+std::string TemporaryPrefix(const std::string& data_file) {
+  return "." + BaseName(data_file) + ".pelotran-";
+}
+
+constexpr std::size_t kTemporarySuffix = 6;
+
+bool IsTemporaryOf(const std::string& name, const std::string& prefix) {
+  if (name.size() != prefix.size() + kTemporarySuffix || name.compare(0, prefix.size(), prefix)) {
+    return false;
+  }
+  return std::all_of(
+      name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+      });
+}
+
+FileId IdOf(const struct stat& st) {
+  return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// Still the same file with the same content as far as the system tells:
+// same file, same size, same time of the last change.
+bool Unchanged(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 bool IsDirectory(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -245,8 +283,8 @@ class TemporaryFile {
     if (fd_ >= 0) ::close(fd_);
     if (!path_.empty() && !committed_) ::unlink(path_.c_str());
   }
-  Status Create(const std::string& directory, const std::string& shown) {
-    std::string pattern = directory + "/.pelotran-XXXXXX";
+  Status Create(const std::string& directory, const std::string& prefix, const std::string& shown) {
+    std::string pattern = directory + "/" + prefix + std::string(kTemporarySuffix, 'X');
     fd_ = ::mkstemp(pattern.data());
     if (fd_ < 0) return ErrnoStatus(Op::kCreate, pattern, shown);
     path_ = pattern;
@@ -280,11 +318,44 @@ class PosixLockedDataFile : public LockedDataFile {
 
   std::string TakeContents() override { return std::move(contents_); }
 
+  FileId Identity() const override { return IdOf(st_); }
+
+  Status RemoveLeftovers(std::vector<Notice>* notices) override {
+    const std::string directory = ParentDirectory(target_);
+    const std::string prefix = TemporaryPrefix(target_);
+    DIR* d = ::opendir(directory.c_str());
+    if (!d) return ErrnoStatus(Op::kOpen, directory, shown_);
+    std::vector<std::string> names;
+    for (;;) {
+      errno = 0;
+      struct dirent* e = ::readdir(d);
+      if (!e) break;
+      if (IsTemporaryOf(e->d_name, prefix)) names.push_back(e->d_name);
+    }
+    const int err = errno;
+    ::closedir(d);
+    if (err != 0) {
+      errno = err;
+      return ErrnoStatus(Op::kRead, directory, shown_);
+    }
+    if (names.empty()) return Status::Ok();
+    std::sort(names.begin(), names.end());
+    const std::string shown_directory = ShownDirectory(directory);
+    for (const std::string& name : names) {
+      const std::string path = directory + "/" + name;
+      struct stat st;
+      // Only a file; a link or a directory of that name is none of ours.
+      if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      if (::unlink(path.c_str()) == 0) notices->push_back(LeftoverRemoved{shown_directory + name});
+    }
+    return Status::Ok();
+  }
+
   Status Replace(const std::function<Status(OutputStream&)>& produce,
                  std::vector<Notice>* notices) override {
     const std::string directory = ParentDirectory(target_);
     TemporaryFile temp;
-    PELOTRAN_RETURN_IF_ERROR(temp.Create(directory, shown_));
+    PELOTRAN_RETURN_IF_ERROR(temp.Create(directory, TemporaryPrefix(target_), shown_));
     if (::fchmod(temp.fd(), st_.st_mode & 07777) != 0) {
       return ErrnoStatus(Op::kWrite, temp.path(), shown_);
     }
@@ -302,6 +373,18 @@ class PosixLockedDataFile : public LockedDataFile {
     }
     if (::fsync(temp.fd()) != 0) return ErrnoStatus(Op::kWrite, temp.path(), shown_);
     PELOTRAN_RETURN_IF_ERROR(temp.Close(shown_));
+    // An editor or a script may have written the data file during the run
+    // (the lock only keeps other runs out), or saved a new file in its
+    // place: renaming now would lose that change. As late as can be, so
+    // that the moment in which a change could still slip through is short.
+    struct stat now;
+    if (::stat(target_.c_str(), &now) != 0) {
+      if (errno != ENOENT) return ErrnoStatus(Op::kOpen, target_, shown_);
+      return Status::Error(kErrAccessDenied, shown_, Cause::kChangedByAnotherProgram);
+    }
+    if (!Unchanged(now, st_)) {
+      return Status::Error(kErrAccessDenied, shown_, Cause::kChangedByAnotherProgram);
+    }
     if (::rename(temp.path().c_str(), target_.c_str()) != 0) {
       return ErrnoStatus(Op::kWrite, target_, shown_);
     }
@@ -320,6 +403,19 @@ class PosixLockedDataFile : public LockedDataFile {
   }
 
  private:
+  // The directory as the technician named the data file's ("" for the
+  // current one), when that is where the data file lies; otherwise (the
+  // data file is reached through a link) the directory it lies in.
+  std::string ShownDirectory(const std::string& directory) const {
+    const std::size_t slash = shown_.find_last_of('/');
+    const std::string given = slash == std::string::npos ? "." : shown_.substr(0, slash + 1);
+    char resolved[PATH_MAX];
+    if (::realpath(given.c_str(), resolved) && directory == resolved) {
+      return slash == std::string::npos ? "" : given;
+    }
+    return directory + "/";
+  }
+
   Fd fd_;  // holds the lock
   std::string target_;
   std::string shown_;
@@ -380,6 +476,15 @@ class PosixFileSystem : public FileSystem {
     }
   }
 
+  Status Identity(const std::string& path, FileId* id) override {
+    // The path is a measurement file's: an error names it, as its
+    // importer's open would.
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return ErrnoStatus(Op::kOpen, path, path);
+    *id = IdOf(st);
+    return Status::Ok();
+  }
+
   Status OpenDataFile(const std::string& path,
                       std::unique_ptr<LockedDataFile>* data_file) override {
     // Another run may replace the file between our open and our lock; then
@@ -408,6 +513,12 @@ class PosixFileSystem : public FileSystem {
         return ErrnoStatus(Op::kOpen, target, path);
       }
       if (now.st_ino != st.st_ino || now.st_dev != st.st_dev) continue;
+      // A file that no one may write is read-only for the administrator
+      // too, who may otherwise write any file: a technician or the lab
+      // protects a finished data file so.
+      if ((st.st_mode & 0222) == 0) {
+        return Status::Error(kErrAccessDenied, path, Cause::kReadOnly);
+      }
       if (::access(target.c_str(), W_OK) != 0) {
         if (errno == EACCES || errno == EROFS || errno == EPERM) {
           return Status::Error(kErrAccessDenied, path, Cause::kReadOnly);

@@ -7,8 +7,9 @@ namespace pelotran {
 
 /// Error numbers of the program. They are also its exit codes, so they keep
 /// the numbers the laboratory's scripts and technicians have always seen:
-/// the operating system's file-service numbers plus three of the program's own.
+/// the operating system's file-service numbers plus a few of the program's own.
 enum ErrorNumber : int {
+  kErrDataFileIsMeasurementFile = 1,  ///< the mask also selects the data file itself
   kErrFileNotFound = 2,
   kErrPathNotFound = 3,
   kErrTooManyOpenFiles = 4,
@@ -31,12 +32,13 @@ enum class Cause {
   kInUseByAnotherRun,      ///< another run holds the data file's lock
   kReadOnly,
   kNotRegularFile,
-  kNothingWritten,   ///< a write stored no byte at all
-  kInvalidName,      ///< the system takes no file of that name (Windows)
-  kNoFreeName,       ///< no free name for the new file beside the data file
-  kAlreadyReleased,  ///< the data file was replaced or given up already
-  kPosixError,       ///< another cause: the system's errno is `system_code`
-  kWindowsError,     ///< another cause: Windows' error code is `system_code`
+  kNothingWritten,           ///< a write stored no byte at all
+  kInvalidName,              ///< the system takes no file of that name (Windows)
+  kNoFreeName,               ///< no free name for the new file beside the data file
+  kAlreadyReleased,          ///< the data file was replaced or given up already
+  kChangedByAnotherProgram,  ///< the data file was written or replaced during the run
+  kPosixError,               ///< another cause: the system's errno is `system_code`
+  kWindowsError,             ///< another cause: Windows' error code is `system_code`
 };
 
 /// Outcome of an operation: success, or an error number with the file it

@@ -7,8 +7,10 @@
 // After windows.h, which it needs.
 #include <aclapi.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -230,9 +232,37 @@ class HandleOutput : public OutputStream {
   std::string shown_;
 };
 
-// A name nothing else uses, in the form .pelotran-XXXXXX that the POSIX
-// build uses too.
-std::wstring CandidateName(unsigned attempt) {
+// The last component of a path.
+std::wstring BaseName(const std::wstring& path) {
+  std::size_t end = path.find_last_of(L"\\/:");
+  return end == std::wstring::npos ? path : path.substr(end + 1);
+}
+
+// The new file of a run is named after its data file, ".DADOS.TXT.pelotran-"
+// and six characters, as in the POSIX build, so that whoever finds one left
+// behind knows whose it is, and a later run on that data file can tell its
+// own leftovers from anyone else's.
+std::wstring TemporaryPrefix(const std::wstring& data_file) {
+  return L"." + BaseName(data_file) + L".pelotran-";
+}
+
+constexpr std::size_t kTemporarySuffix = 6;
+
+bool IsTemporaryOf(const std::wstring& name, const std::wstring& prefix) {
+  if (name.size() != prefix.size() + kTemporarySuffix || name.compare(0, prefix.size(), prefix)) {
+    return false;
+  }
+  for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+    const wchar_t c = name[i];
+    if (!((c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A name nothing else uses: the data file's prefix and six characters.
+std::wstring CandidateName(const std::wstring& prefix, unsigned attempt) {
   static unsigned counter = 0;
   LARGE_INTEGER tick;
   ::QueryPerformanceCounter(&tick);
@@ -243,8 +273,8 @@ std::wstring CandidateName(unsigned attempt) {
   x *= 0xFF51AFD7ED558CCDull;
   x ^= x >> 33;
   static const wchar_t kChars[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::wstring name = L".pelotran-";
-  for (int i = 0; i < 6; ++i) {
+  std::wstring name = prefix;
+  for (std::size_t i = 0; i < kTemporarySuffix; ++i) {
     name += kChars[x % 36];
     x /= 36;
   }
@@ -259,9 +289,10 @@ class TemporaryFile {
     handle_.Close();
     if (!path_.empty() && !committed_) ::DeleteFileW(path_.c_str());
   }
-  Status Create(const std::wstring& directory, DWORD attributes, const std::string& shown) {
+  Status Create(const std::wstring& directory, const std::wstring& prefix, DWORD attributes,
+                const std::string& shown) {
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-      std::wstring path = directory + CandidateName(attempt);
+      std::wstring path = directory + CandidateName(prefix, attempt);
       HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | WRITE_DAC, 0, nullptr,
                                CREATE_NEW, attributes, nullptr);
       if (h != INVALID_HANDLE_VALUE) {
@@ -293,6 +324,27 @@ class TemporaryFile {
 bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
   return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
          a.nFileIndexLow == b.nFileIndexLow;
+}
+
+FileId IdOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return FileId{info.dwVolumeSerialNumber,
+                (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+// Still the same file with the same content as far as the system tells:
+// same file, same size, same time of the last write.
+bool Unchanged(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+  return SameFile(a, b) && a.nFileSizeHigh == b.nFileSizeHigh && a.nFileSizeLow == b.nFileSizeLow &&
+         a.ftLastWriteTime.dwLowDateTime == b.ftLastWriteTime.dwLowDateTime &&
+         a.ftLastWriteTime.dwHighDateTime == b.ftLastWriteTime.dwHighDateTime;
+}
+
+// What the file at `path` is now; false when there is none or it cannot be
+// asked (opening for no access at all is allowed whatever others share).
+bool InformationOf(const std::wstring& path, BY_HANDLE_FILE_INFORMATION* info) {
+  Handle h(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return h.valid() && ::GetFileInformationByHandle(h.get(), info);
 }
 
 bool LockByte(HANDLE h) {
@@ -346,17 +398,55 @@ void CopyAccessRules(HANDLE from, HANDLE to) {
 
 class WindowsLockedDataFile : public LockedDataFile {
  public:
-  WindowsLockedDataFile(HANDLE h, std::wstring target, std::string shown, DWORD attributes,
-                        std::string contents)
+  WindowsLockedDataFile(HANDLE h, std::wstring target, std::string shown,
+                        const BY_HANDLE_FILE_INFORMATION& info, std::string contents)
       : handle_(h),
         target_(std::move(target)),
         shown_(std::move(shown)),
-        attributes_(attributes),
+        info_(info),
+        attributes_(info.dwFileAttributes),
         contents_(std::move(contents)) {}
 
   ~WindowsLockedDataFile() override { Release(); }
 
   std::string TakeContents() override { return std::move(contents_); }
+
+  FileId Identity() const override { return IdOf(info_); }
+
+  Status RemoveLeftovers(std::vector<Notice>* notices) override {
+    if (!handle_.valid()) return Status::Error(kErrAccessDenied, shown_, Cause::kAlreadyReleased);
+    const std::wstring directory = DirectoryPart(target_);
+    const std::wstring prefix = TemporaryPrefix(target_);
+    // The system's wildcards also match short 8.3 aliases: the pattern only
+    // narrows the listing, every name is checked here.
+    const std::wstring pattern = directory + prefix + L"*";
+    WIN32_FIND_DATAW found;
+    HANDLE h = ::FindFirstFileW(pattern.c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) {
+      const DWORD err = ::GetLastError();
+      if (err == ERROR_FILE_NOT_FOUND || err == ERROR_NO_MORE_FILES) return Status::Ok();
+      return ErrorStatus(err, Op::kRead, shown_);
+    }
+    std::vector<std::wstring> names;
+    for (;;) {
+      if (!(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+          IsTemporaryOf(found.cFileName, prefix)) {
+        names.push_back(found.cFileName);
+      }
+      if (!::FindNextFileW(h, &found)) break;
+    }
+    const DWORD err = ::GetLastError();
+    ::FindClose(h);
+    if (err != ERROR_NO_MORE_FILES) return ErrorStatus(err, Op::kRead, shown_);
+    std::sort(names.begin(), names.end());
+    const std::string shown_directory = ShownDirectory();
+    for (const std::wstring& name : names) {
+      if (::DeleteFileW((directory + name).c_str())) {
+        notices->push_back(LeftoverRemoved{shown_directory + Narrow(name.data(), name.size())});
+      }
+    }
+    return Status::Ok();
+  }
 
   Status Replace(const std::function<Status(OutputStream&)>& produce,
                  std::vector<Notice>*) override {
@@ -366,14 +456,22 @@ class WindowsLockedDataFile : public LockedDataFile {
     DWORD kept = attributes_ & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                 FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
     TemporaryFile temp;
-    PELOTRAN_RETURN_IF_ERROR(
-        temp.Create(DirectoryPart(target_), kept ? kept : FILE_ATTRIBUTE_NORMAL, shown_));
+    PELOTRAN_RETURN_IF_ERROR(temp.Create(DirectoryPart(target_), TemporaryPrefix(target_),
+                                         kept ? kept : FILE_ATTRIBUTE_NORMAL, shown_));
     CopyAccessRules(handle_.get(), temp.handle());
     HandleOutput out(temp.handle(), shown_);
     PELOTRAN_RETURN_IF_ERROR(produce(out));
     PELOTRAN_RETURN_IF_ERROR(out.Flush());
     if (!::FlushFileBuffers(temp.handle())) return LastErrorStatus(Op::kWrite, shown_);
     PELOTRAN_RETURN_IF_ERROR(temp.Close(shown_));
+
+    // No other program can write the data file while the run holds it open,
+    // but one may rename or save another file in its place (an editor
+    // does): replacing it now would lose that change.
+    BY_HANDLE_FILE_INFORMATION now;
+    if (!InformationOf(target_, &now) || !Unchanged(now, info_)) {
+      return Status::Error(kErrAccessDenied, shown_, Cause::kChangedByAnotherProgram);
+    }
 
     const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
     if (!::MoveFileExW(temp.path().c_str(), target_.c_str(), flags)) {
@@ -397,6 +495,23 @@ class WindowsLockedDataFile : public LockedDataFile {
   }
 
  private:
+  // The directory as the technician named the data file's ("" for the
+  // current one), when the data file has the name given; otherwise (it was
+  // reached through a link) the directory it lies in.
+  std::string ShownDirectory() const {
+    std::wstring wide;
+    if (Widen(shown_, &wide)) {
+      const std::wstring given = BaseName(wide), own = BaseName(target_);
+      if (::CompareStringOrdinal(given.data(), static_cast<int>(given.size()), own.data(),
+                                 static_cast<int>(own.size()), TRUE) == CSTR_EQUAL) {
+        return Narrow(wide.data(), wide.size() - given.size());
+      }
+    }
+    std::wstring directory = DirectoryPart(target_);
+    if (directory.rfind(L"\\\\?\\", 0) == 0) directory.erase(0, 4);
+    return Narrow(directory.data(), directory.size());
+  }
+
   void Release() {
     if (!handle_.valid()) return;
     UnlockByte(handle_.get());
@@ -406,6 +521,7 @@ class WindowsLockedDataFile : public LockedDataFile {
   Handle handle_;  // holds the lock
   std::wstring target_;
   std::string shown_;
+  BY_HANDLE_FILE_INFORMATION info_;  // the file as read
   DWORD attributes_;
   std::string contents_;
 };
@@ -457,6 +573,18 @@ class WindowsFileSystem : public FileSystem {
         return Status::Error(kErrRead, shown, CauseFor(err), static_cast<long>(err));
       }
     }
+  }
+
+  Status Identity(const std::string& path, FileId* id) override {
+    std::wstring wide;
+    if (!Widen(path, &wide)) return BadName(path);
+    Handle h(::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h.valid()) return OpenErrorStatus(::GetLastError(), wide, path);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(h.get(), &info)) return LastErrorStatus(Op::kRead, path);
+    *id = IdOf(info);
+    return Status::Ok();
   }
 
   Status OpenDataFile(const std::string& path,
@@ -514,8 +642,8 @@ class WindowsFileSystem : public FileSystem {
         return read;
       }
       std::wstring target = FinalPath(h.get(), wide);
-      *data_file = std::make_unique<WindowsLockedDataFile>(
-          h.Release(), std::move(target), path, info.dwFileAttributes, std::move(contents));
+      *data_file = std::make_unique<WindowsLockedDataFile>(h.Release(), std::move(target), path,
+                                                           info, std::move(contents));
       return Status::Ok();
     }
     return Status::Error(kErrAccessDenied, path, Cause::kInUseByAnotherRun);

@@ -1,6 +1,7 @@
 #include "memory_file_system.h"
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 #include <utility>
 
@@ -18,6 +19,8 @@ class MemoryFileSystem::LockedFile : public LockedDataFile {
   }
 
   std::string TakeContents() override { return std::move(contents_); }
+  FileId Identity() const override { return MemoryFileSystem::IdOf(path_); }
+  Status RemoveLeftovers(std::vector<Notice>*) override { return Status::Ok(); }
 
   Status Replace(const std::function<Status(OutputStream&)>& produce,
                  std::vector<Notice>*) override {
@@ -130,6 +133,17 @@ Status MemoryFileSystem::ListDirectory(const std::string& dir, std::vector<DirEn
     if (rest.find('/') == std::string::npos) entries->push_back({rest, true});
   }
   if (!exists && !dir.empty()) return Status::Error(kErrPathNotFound, dir);
+  return Status::Ok();
+}
+
+FileId MemoryFileSystem::IdOf(const std::string& path) {
+  return FileId{0, std::hash<std::string>{}(path)};
+}
+
+Status MemoryFileSystem::Identity(const std::string& path, FileId* id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (files_.find(path) == files_.end()) return Status::Error(kErrFileNotFound, path);
+  *id = IdOf(path);
   return Status::Ok();
 }
 

@@ -50,6 +50,8 @@ class MemoryFileSystem : public FileSystem {
 
   Status ReadFile(const std::string& path, std::string* contents) override;
   Status ListDirectory(const std::string& dir, std::vector<DirEntry>* entries) override;
+  /// Each path is a file of its own here: no links, no two spellings.
+  Status Identity(const std::string& path, FileId* id) override;
   /// The data file is the file `path` (error 2 when there is none); while
   /// one is held, a second open of the same path fails with error 5.
   /// Replace() writes the new bytes into this file system.
@@ -57,6 +59,7 @@ class MemoryFileSystem : public FileSystem {
 
  private:
   class LockedFile;
+  static FileId IdOf(const std::string& path);
   struct Failure {
     int number = 0;
     int times = 0;
