@@ -30,8 +30,9 @@
 #   expected/  exit_code, stdout and stderr, and every file the run must
 #              leave at the top of its directory, byte for byte (a data file
 #              missing here must not exist after the run)
-#   and everything else (the data file, med/ with the measurement files),
-#   copied into a fresh directory in which the program runs.
+#   and everything else (the data file, med/ with the measurement files,
+#   hidden files too), copied into a fresh directory in which the program
+#   runs.
 #
 # Exit status: 0 when everything matches, 1 when not (with a diff of each
 # difference), 77 when the case cannot run here (taken as skipped).
@@ -79,8 +80,9 @@ run=$work/run
 actual=$work/actual
 mkdir "$run" "$actual" || fail "cannot fill $work"
 
-# The case's own files, without its description and expected results.
-for entry in "$case_dir"/*; do
+# The case's own files, without its description and expected results (a
+# name starting with a dot too: the new files a killed run leaves are such).
+for entry in "$case_dir"/* "$case_dir"/.[!.]*; do
   [ -e "$entry" ] || continue
   case $(basename "$entry") in
     args | setup | expected) continue ;;
