@@ -487,7 +487,13 @@ class WindowsLockedDataFile : public LockedDataFile {
       // one stops with error 5 and leaves the data file as it was.
       Release();
       if (!::MoveFileExW(temp.path().c_str(), target_.c_str(), flags)) {
-        return LastErrorStatus(Op::kWrite, shown_);
+        // A run that took the lock in that moment removes the new file as
+        // a leftover of this one: it holds the data file now.
+        const DWORD again = ::GetLastError();
+        if (again == ERROR_FILE_NOT_FOUND) {
+          return Status::Error(kErrAccessDenied, shown_, Cause::kInUseByAnotherRun);
+        }
+        return ErrorStatus(again, Op::kWrite, shown_);
       }
     }
     temp.Committed();

@@ -160,21 +160,106 @@ TEST(CliTest, UnwritableDirectoryLeavesTheDataFileUnchanged) {
 }
 
 TEST(CliTest, ReadOnlyDataFileIsRefused) {
+  // Write permission taken away: the mode bits on Linux, the read-only mark
+  // on Windows. A file nobody may write is refused to the administrator too,
+  // who may otherwise write any file.
+  for (bool as_nobody : {true, false}) {
+    TempDir dir;
+    WriteBytes(dir / "dados.txt", "col AB\n");
+    namespace fs = std::filesystem;
+    fs::permissions(PathOf(dir / "dados.txt"),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    testing_support::RunOptions options;
+    options.as_nobody = as_nobody;
+    RunResult r = RunPelotran({"*.xyz", "dados.txt"}, dir.path(), options);
+    EXPECT_EQ(r.exit_code, 5) << r.err;
+    EXPECT_EQ(r.err, "PELOTRAN: erro de E/S 5 (acesso negado): dados.txt (somente leitura)\n");
+    EXPECT_EQ(ReadBytes(dir / "dados.txt"), "col AB\n");
+    EXPECT_EQ(ListNames(dir.path()), std::vector<std::string>{"dados.txt"});
+  }
+}
+
+// The data file named where the mask selects it too, however it is spelt:
+// the run stops with error 1 before anything, and leaves everything as it
+// was.
+TEST(CliTest, DataFileAmongTheMeasurementFilesIsError1AndTouchesNothing) {
+  struct Case {
+    const char* mask;
+    const char* data_file;
+    const char* link = nullptr;  // a link to med/dados.dat made first (POSIX)
+    bool hard = false;           // a hard link rather than a symbolic one
+  };
+  std::vector<Case> cases = {
+      {"med/*.*", "med/dados.dat"},
+      {"med/*.*", "./med/dados.dat"},
+      {"med/*.*", "med/../med/dados.dat"},
+  };
+  if (!kWindows) {
+    cases.push_back({"med/*.*", "link.dat", "link.dat"});            // named through a link
+    cases.push_back({"med/L*.*", "med/dados.dat", "med/LINK.DAT"});  // selected through one
+    cases.push_back({"med/H*.*", "med/dados.dat", "med/HARD.DAT", true});
+  }
+  const std::string data = "col AB\nblo 1\namo 1A 1 2 \"xxx\" \"xxx\",0,0 \"xxx\",0,0\n";
+  for (const Case& c : cases) {
+    TempDir dir;
+    MakeDirectory(dir / "med");
+    WriteBytes(dir / "med/dados.dat", data);
+    WriteBytes(dir / "med/AB1-1A.SFM", "");
+#ifndef _WIN32
+    if (c.link && c.hard) {
+      ASSERT_EQ(::link((dir / "med/dados.dat").c_str(), (dir / c.link).c_str()), 0);
+    } else if (c.link) {
+      const std::string to =
+          std::string(c.link).rfind("med/", 0) == 0 ? "dados.dat" : "med/dados.dat";
+      ASSERT_EQ(::symlink(to.c_str(), (dir / c.link).c_str()), 0);
+    }
+#endif
+    const std::vector<std::string> top = ListNames(dir.path()), med = ListNames(dir / "med");
+    RunResult r = RunPelotran({c.mask, c.data_file}, dir.path());
+    EXPECT_EQ(r.exit_code, 1) << c.mask << " " << c.data_file << "\n" << r.err;
+    EXPECT_EQ(r.out, "") << c.data_file;
+    EXPECT_EQ(r.err, std::string("PELOTRAN: erro de E/S 1 (arquivo de dados entre os arquivos de "
+                                 "medida): ") +
+                         c.data_file + "\n");
+    EXPECT_EQ(ReadBytes(dir / "med/dados.dat"), data) << c.data_file;
+    EXPECT_EQ(ListNames(dir.path()), top) << c.data_file;
+    EXPECT_EQ(ListNames(dir / "med"), med) << c.data_file;
+  }
+}
+
+// A run removes what killed runs on its data file left beside it, and only
+// that: the new files of other data files, and names that only look alike,
+// stay.
+TEST(CliTest, LeftoversOfKilledRunsOfThisDataFileAreRemoved) {
   TempDir dir;
-  WriteBytes(dir / "dados.txt", "col AB\n");
-  // Write permission taken away: the mode bits on Linux (checked as "nobody",
-  // since root may write anyway), the read-only mark on Windows.
-  namespace fs = std::filesystem;
-  fs::permissions(PathOf(dir / "dados.txt"),
-                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                  fs::perm_options::remove);
-  testing_support::RunOptions nobody;
-  nobody.as_nobody = true;
-  RunResult r = RunPelotran({"*.xyz", "dados.txt"}, dir.path(), nobody);
-  EXPECT_EQ(r.exit_code, 5) << r.err;
-  EXPECT_EQ(r.err, "PELOTRAN: erro de E/S 5 (acesso negado): dados.txt (somente leitura)\n");
-  EXPECT_EQ(ReadBytes(dir / "dados.txt"), "col AB\n");
-  EXPECT_EQ(ListNames(dir.path()), std::vector<std::string>{"dados.txt"});
+  MakeDirectory(dir / "arq");
+  WriteBytes(dir / "arq/dados.txt", "col AB\n");
+  // In the order of their names' bytes, as the notices come.
+  const std::vector<std::string> removed = {".dados.txt.pelotran-ZZZZZZ",
+                                            ".dados.txt.pelotran-ab12CD"};
+  const std::vector<std::string> kept = {
+      ".dados2.txt.pelotran-ab12CD",        // another data file's
+      ".dados.txt.pelotran-toolongsuffix",  // not the form of a new file
+      ".dados.txt.pelotran-ab12C",
+      ".dados.txt.pelotran-ab_2CD",
+      ".pelotran-ab12CD",  // of no data file
+      "dados.txt.pelotran-ab12CD",
+  };
+  for (const std::string& name : removed) WriteBytes(dir / ("arq/" + name), "col AB\r\n");
+  for (const std::string& name : kept) WriteBytes(dir / ("arq/" + name), "x");
+  RunResult r = RunPelotran({"*.xyz", "arq/dados.txt"}, dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::string notices;
+  for (const std::string& name : removed) {
+    notices += "PELOTRAN: aviso: removido o arquivo temporario arq/" + name +
+               " deixado por uma execucao interrompida\n";
+  }
+  EXPECT_EQ(r.err, notices);
+  std::vector<std::string> left = kept;
+  left.push_back("dados.txt");
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(ListNames(dir / "arq"), left);
 }
 
 TEST(CliTest, SecondRunStopsAtOnceWhileTheFirstHoldsTheDataFile) {

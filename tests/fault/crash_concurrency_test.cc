@@ -43,10 +43,6 @@ void Enlarge(const std::string& path, int lines) {
   WriteBytes(path, text);
 }
 
-void RemoveTemporaryFiles(const std::string& dir) {
-  for (const std::string& t : TemporaryFiles(dir)) std::filesystem::remove(dir + "/" + t);
-}
-
 TEST(CrashTest, KilledAtAnyMomentTheDataFileIsOldOrNew) {
   TempDir dir;
   MakeExampleSession(dir.path());
@@ -83,12 +79,23 @@ TEST(CrashTest, KilledAtAnyMomentTheDataFileIsOldOrNew) {
       ADD_FAILURE() << "killed after " << delay << " s: the data file is neither old nor new";
     }
     // A killed run leaves at most its unfinished new file, never in the way
-    // of the next run.
+    // of the next run, which removes it: they do not pile up.
     EXPECT_LE(TemporaryFiles(dir.path()).size(), 1u);
-    RemoveTemporaryFiles(dir.path());
     (void)result;
   }
   EXPECT_GT(old_seen, 0);
+  // The last killed run's leftover goes with the next complete run, which
+  // says so.
+  const std::vector<std::string> left = TemporaryFiles(dir.path());
+  WriteBytes(dir / "DADOS.TXT", old);
+  RunResult after = RunPelotran(args, dir.path());
+  ASSERT_EQ(after.exit_code, 0) << after.err;
+  EXPECT_EQ(TemporaryFiles(dir.path()), std::vector<std::string>{});
+  EXPECT_EQ(ReadBytes(dir / "DADOS.TXT"), merged);
+  for (const std::string& name : left) {
+    EXPECT_NE(after.err.find("removido o arquivo temporario " + name), std::string::npos)
+        << after.err;
+  }
   std::printf("timed kills: %d survived (%d old, %d new; a run takes %.3f s)\n", kKills, old_seen,
               new_seen, duration);
 }

@@ -313,11 +313,39 @@ TEST_P(FaultInjectionTest, KilledBeforeAnyOperationTheDataFileIsOldOrNew) {
     RunResult again = RunPelotran(kArgs, session.dir());
     EXPECT_EQ(again.exit_code, 0) << what << "\n" << again.err;
     EXPECT_TRUE(session.data() == (was_old ? session.merged() : session.merged_twice())) << what;
+    // What the killed run left beside the data file is gone with the next.
+    EXPECT_EQ(TemporaryFiles(session.dir()), std::vector<std::string>{}) << what;
   }
   EXPECT_GT(old_seen, 0);
   EXPECT_GT(new_seen, 0);
   std::printf("kills before each operation: %zu survived (%d old, %d new)\n", ops.size(), old_seen,
               new_seen);
+}
+
+// Another program (an editor, a script) writes the data file while a run
+// works on it, at the moment the run creates the new file: the run stops
+// with error 5 and the other program's change stays, whether it appended a
+// line to the file or saved a new file in its place.
+TEST_P(FaultInjectionTest, AnotherProgramsChangeDuringTheRunIsKept) {
+  Session session(GetParam());
+  const std::string line = "amo 9Z 1 2 \"xxx\" \"xxx\",0,0 \"xxx\",0,0\r\n";
+  for (const std::string mode : {"append", "replace"}) {
+    session.Reset();
+    const std::string changed = mode == "append" ? session.old_contents() + line : line;
+    RunOptions options;
+    options.env = {"LD_PRELOAD=" + FaultShim(), "PELOTRAN_FAULT_MODE=" + mode,
+                   "PELOTRAN_FAULT_CHANGE_FILE=" + session.dir() + "/DADOS.TXT",
+                   "PELOTRAN_FAULT_CHANGE_TEXT=" + line,
+                   "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
+    options.timeout_seconds = 60;
+    RunResult run = RunPelotran(kArgs, session.dir(), options);
+    EXPECT_EQ(run.exit_code, 5) << mode << "\n" << run.err;
+    EXPECT_TRUE(ReportsError(run.err, 5, "DADOS.TXT")) << mode << "\n" << run.err;
+    EXPECT_NE(run.err.find("(alterado por outro programa durante a execucao)"), std::string::npos)
+        << run.err;
+    EXPECT_TRUE(session.data() == changed) << mode << ": the other program's change is lost";
+    EXPECT_EQ(TemporaryFiles(session.dir()), std::vector<std::string>{}) << mode;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, FaultInjectionTest, ::testing::Values(false, true),

@@ -11,7 +11,15 @@
 //                         (that one and every later one fails, as when a disk
 //                         goes away), "kill" (SIGKILL just before it) or
 //                         "short" (nothing fails, but every write to a file
-//                         stores at most 777 bytes, as the system may)
+//                         stores at most 777 bytes, as the system may),
+//                         "append" or "replace" (nothing fails, but at the
+//                         moment the new data file is created another
+//                         program changes the data file, see below)
+//   PELOTRAN_FAULT_CHANGE_FILE  the data file that "append" and "replace"
+//                         change, as the test names it
+//   PELOTRAN_FAULT_CHANGE_TEXT  what "append" adds to its end, or what
+//                         "replace" saves in a new file renamed over it (as
+//                         an editor saves)
 //   PELOTRAN_FAULT_LOG    a file that receives one line per operation:
 //                         "N OP FLAGS PATH", where FLAGS is "w" for an
 //                         operation on a file opened for writing (or one
@@ -54,7 +62,7 @@ FdInfo g_fds[kMaxFds];
 std::atomic<long> g_count{0};
 long g_fault_at = 0;
 int g_fault_errno = EIO;
-enum class Mode { kFail, kPersist, kKill, kShort } g_mode = Mode::kFail;
+enum class Mode { kFail, kPersist, kKill, kShort, kAppend, kReplace } g_mode = Mode::kFail;
 constexpr size_t kShortWrite = 777;
 int g_log_fd = -1;
 bool g_ready = false;
@@ -78,6 +86,8 @@ void Init() {
     if (strcmp(m, "persist") == 0) g_mode = Mode::kPersist;
     if (strcmp(m, "kill") == 0) g_mode = Mode::kKill;
     if (strcmp(m, "short") == 0) g_mode = Mode::kShort;
+    if (strcmp(m, "append") == 0) g_mode = Mode::kAppend;
+    if (strcmp(m, "replace") == 0) g_mode = Mode::kReplace;
   }
   if (const char* log = getenv("PELOTRAN_FAULT_LOG")) {
     static auto real_open = Real<int (*)(const char*, int, ...)>("open");
@@ -99,6 +109,28 @@ const char* PathOf(int fd) {
   if (fd == 1) return "<stdout>";
   if (fd < 0 || fd >= kMaxFds || g_fds[fd].path[0] == 0) return "?";
   return g_fds[fd].path;
+}
+
+// Another program's change to the data file, made once, with the real
+// calls (they are not the program's and are not counted).
+void ChangeDataFile() {
+  static std::atomic<bool> done{false};
+  if (done.exchange(true)) return;
+  const char* file = getenv("PELOTRAN_FAULT_CHANGE_FILE");
+  const char* text = getenv("PELOTRAN_FAULT_CHANGE_TEXT");
+  if (!file || !text) return;
+  static auto real_open = Real<int (*)(const char*, int, ...)>("open");
+  static auto real_close = Real<int (*)(int)>("close");
+  static auto real_rename = Real<int (*)(const char*, const char*)>("rename");
+  char saved[kPathMax];
+  snprintf(saved, sizeof saved, "%s.saved-by-editor", file);
+  const bool append = g_mode == Mode::kAppend;
+  int fd = append ? real_open(file, O_WRONLY | O_APPEND | O_CLOEXEC)
+                  : real_open(saved, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  RealWrite(fd, text, strlen(text));
+  real_close(fd);
+  if (!append) real_rename(saved, file);
 }
 
 bool Writing(int fd) { return fd >= 0 && fd < kMaxFds && g_fds[fd].writing; }
@@ -144,6 +176,7 @@ int open(const char* path, int flags, ...) {
 int mkstemp(char* pattern) {
   static auto real = Real<int (*)(char*)>("mkstemp");
   if (Fault("mkstemp", pattern, true)) return -1;
+  if (g_mode == Mode::kAppend || g_mode == Mode::kReplace) ChangeDataFile();
   int fd = real(pattern);
   SetPath(fd, pattern, true);
   return fd;

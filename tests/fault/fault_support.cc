@@ -40,7 +40,9 @@ std::vector<std::string> TemporaryFiles(const std::string& dir) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir)) {
     std::string name = e.path().filename().string();
-    if (name.rfind(".pelotran-", 0) == 0) names.push_back(name);
+    if (name.rfind('.', 0) == 0 && name.find(".pelotran-") != std::string::npos) {
+      names.push_back(name);
+    }
   }
   std::sort(names.begin(), names.end());
   return names;

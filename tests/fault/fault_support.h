@@ -21,7 +21,8 @@ void MakeExampleSession(const std::string& dir);
 /// Every file of `dir` (recursively, relative names) with its bytes.
 std::map<std::string, std::string> Snapshot(const std::string& dir);
 
-/// Names in `dir` that are the program's temporary files (.pelotran-XXXXXX).
+/// Names in `dir` that are the program's new files of a data file
+/// (.DADOS.TXT.pelotran-XXXXXX for DADOS.TXT).
 std::vector<std::string> TemporaryFiles(const std::string& dir);
 
 /// The path of the fault-injection library.
