@@ -48,9 +48,10 @@ Status FindMeasurementFiles(FileSystem& fs, std::string_view mask, std::vector<F
 
 /// Error 1 naming `data_file` when one of `files` is the data file itself
 /// (the same file, however the two paths are spelt: a link, "./", ".."),
-/// as when a shell expands an unquoted mask into two names and the second
-/// measurement file is taken for the data file. A file gone since it was
-/// listed is none; any other error asking a file stops the run.
+/// as when the data file is kept among the measurement files, or an
+/// instrument file is given as the data file. Merging a data file into
+/// itself would archive its own lines as measurements. A file gone since it
+/// was listed is none; any other error asking a file stops the run.
 Status RefuseDataFileAmongMeasurementFiles(FileSystem& fs, const std::vector<FoundFile>& files,
                                            const FileId& data_file_id,
                                            const std::string& data_file);

@@ -37,12 +37,12 @@ std::string CauseText(Cause cause, long system_code) {
       return "sem nome livre para o arquivo novo";
     case Cause::kAlreadyReleased:
       return "arquivo ja liberado";
-    case Cause::kChangedByAnotherProgram:
-      return "alterado por outro programa durante a execucao";
     case Cause::kPosixError:
       return "errno " + std::to_string(system_code);
     case Cause::kWindowsError:
       return "erro do Windows " + std::to_string(system_code);
+    case Cause::kChangedByAnotherProgram:
+      return "alterado por outro programa durante a execucao";
   }
   return "";
 }

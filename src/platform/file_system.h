@@ -46,13 +46,13 @@ class LockedDataFile {
   /// Replaces the data file atomically with what `produce` writes: a new
   /// file created exclusively beside it (named after the data file, e.g.
   /// .DADOS.TXT.pelotran-XXXXXX) is written, flushed and synced, then
-  /// renamed over it, and the directory is synced. When the data file is no
-  /// longer the file that was read (another program wrote or replaced it
-  /// meanwhile) nothing is replaced: error 5, and the other program's
-  /// change stays. The data file's
+  /// renamed over it, and the directory is synced. The data file's
   /// permission bits are kept. On any error the data file is untouched and
-  /// the new file is removed. What went wrong once the data file was
-  /// replaced (and cannot be taken back) is added to `notices`.
+  /// the new file is removed. When the data file is no longer the file that
+  /// was read (another program wrote or replaced it meanwhile) nothing is
+  /// replaced: error 5, and the other program's change stays. What went
+  /// wrong once the data file was replaced (and cannot be taken back) is
+  /// added to `notices`.
   virtual Status Replace(const std::function<Status(OutputStream&)>& produce,
                          std::vector<Notice>* notices) = 0;
 };

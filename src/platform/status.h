@@ -32,13 +32,14 @@ enum class Cause {
   kInUseByAnotherRun,      ///< another run holds the data file's lock
   kReadOnly,
   kNotRegularFile,
-  kNothingWritten,           ///< a write stored no byte at all
-  kInvalidName,              ///< the system takes no file of that name (Windows)
-  kNoFreeName,               ///< no free name for the new file beside the data file
-  kAlreadyReleased,          ///< the data file was replaced or given up already
-  kChangedByAnotherProgram,  ///< the data file was written or replaced during the run
-  kPosixError,               ///< another cause: the system's errno is `system_code`
-  kWindowsError,             ///< another cause: Windows' error code is `system_code`
+  kNothingWritten,   ///< a write stored no byte at all
+  kInvalidName,      ///< the system takes no file of that name (Windows)
+  kNoFreeName,       ///< no free name for the new file beside the data file
+  kAlreadyReleased,  ///< the data file was replaced or given up already
+  kPosixError,       ///< another cause: the system's errno is `system_code`
+  kWindowsError,     ///< another cause: Windows' error code is `system_code`
+  /// the data file was written or replaced (by an editor, a script) during the run
+  kChangedByAnotherProgram,
 };
 
 /// Outcome of an operation: success, or an error number with the file it
