@@ -186,12 +186,24 @@ TEST(MergerTest, CollectionAndBlockTracking) {
 
 TEST(MergerTest, LineOutsideTheLayoutIsLeftAloneWithANotice) {
   std::string odd = R"(amo 3A 1 2 "xxx" "xxx" 0 0 "xxx",0,0)";
-  Merger merger(Join({"col AB", "blo 12", odd}), "dados.txt");
-  int merged = -1, calls = 0;
-  ASSERT_TRUE(merger.RunPass(Request("AB12-3A"), Splicing("M", {"L"}, &calls), &merged).ok());
-  EXPECT_EQ(merged, 0);
-  EXPECT_EQ(calls, 0);
-  EXPECT_EQ(Output(merger), Join({"col AB", "blo 12", odd}));
+  Merger merger(Join({"col AB", "blo 12", odd, kWaiting}), "dados.txt");
+  int merged = -1;
+  std::vector<bool> seen;  // out_of_layout of every target the action saw
+  ASSERT_TRUE(merger
+                  .RunPass(
+                      Request("AB12-3A"),
+                      [&](const MergeTarget& t, MergeResult* r) {
+                        seen.push_back(t.out_of_layout);
+                        // Whatever the action gives for the odd line is not used.
+                        r->sample_line = "damaged";
+                        r->measurement_lines = {"L"};
+                        return Status::Ok();
+                      },
+                      &merged)
+                  .ok());
+  EXPECT_EQ(merged, 1);
+  EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+  EXPECT_EQ(Output(merger), Join({"col AB", "blo 12", odd, "damaged", "L"}));
   const std::vector<Notice> expected = {LineOutOfLayout{"dados.txt", 3, "AB12-3A"}};
   EXPECT_EQ(merger.notices(), expected);
 }
