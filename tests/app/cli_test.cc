@@ -120,8 +120,11 @@ TEST(CliTest, RunThatChangesNothingLeavesTheDataFileAsItIs) {
       {"sample of another block", "col AB\rblo 13\ramo 3A 1 2 \"xxx\" \"xxx\",0,0\r\x1a", "*.DIM",
        true},
       {"empty file", "", "*.DIM", false},
-      {"UTF-16 text", std::string("\xff\xfe" "c\0o\0l\0 \0A\0B\0\r\0\n\0", 18), "*.DIM",
-       false},
+      {"UTF-16 text",
+       std::string("\xff\xfe"
+                   "c\0o\0l\0 \0A\0B\0\r\0\n\0",
+                   18),
+       "*.DIM", false},
       {"lines of no record", "a\nb\r\n\"LAV\" \"NRM\" 1,2 3\n", "*.xyz", false},
   };
   for (const Case& c : cases) {
@@ -138,11 +141,13 @@ TEST(CliTest, RunThatChangesNothingLeavesTheDataFileAsItIs) {
     EXPECT_EQ(r.out, "\n") << c.what;  // no sample line waits for the listing
     std::string err;
     if (!c.records) {
-      err += "PELOTRAN: aviso: dados.txt nao parece um arquivo de dados (nenhuma linha de colecao, "
-             "bloco ou amostra); nada foi alterado\n";
+      err +=
+          "PELOTRAN: aviso: dados.txt nao parece um arquivo de dados (nenhuma linha de colecao, "
+          "bloco ou amostra); nada foi alterado\n";
     }
     if (listing) {
-      err += "PELOTRAN: aviso: nada arquivado de AB12-3A.DIM (amostra nao encontrada ou ja medida)\n";
+      err +=
+          "PELOTRAN: aviso: nada arquivado de AB12-3A.DIM (amostra nao encontrada ou ja medida)\n";
     }
     EXPECT_EQ(r.err, err) << c.what;
     EXPECT_EQ(ReadBytes(dir / "dados.txt"), c.data) << c.what;
