@@ -407,7 +407,7 @@ TEST(CliTest, FolderNamesWithAccentsWork) {
 // CR LF from a Windows program, LF from a Linux one.
 TEST(CliTest, StandardOutputEndsLinesTheSystemsWay) {
   TempDir dir;
-  WriteBytes(dir / "dados.txt", "");
+  WriteBytes(dir / "dados.txt", "col AB\r\n");  // a data file, though not of these samples
   const std::string line_break = kWindows ? "\r\n" : "\n";
   EXPECT_EQ(RunPelotran({"*.xyz", "dados.txt"}, dir.path()).raw_out, line_break);
   EXPECT_EQ(RunPelotran({}, dir.path()).raw_out,
@@ -423,7 +423,7 @@ std::string NothingMerged(const std::string& name) {
 
 TEST(CliWindowsTest, MaskDirectoryEndsAtBackslashSlashOrDriveColon) {
   TempDir dir;
-  WriteBytes(dir / "dados.txt", "");
+  WriteBytes(dir / "dados.txt", "col AB\r\n");  // a data file, though not of these samples
   MakeDirectory(dir / "med");
   MakeDirectory(dir / "med/sub");
   WriteBytes(dir / "med/sub/AB12-3A.SFM", "");
@@ -455,7 +455,7 @@ TEST(CliWindowsTest, MaskDirectoryEndsAtBackslashSlashOrDriveColon) {
 
 TEST(CliWindowsTest, HiddenAndSystemFilesAreNotTakenReadOnlyAndArchiveAre) {
   TempDir dir;
-  WriteBytes(dir / "dados.txt", "");
+  WriteBytes(dir / "dados.txt", "col AB\r\n");  // a data file, though not of these samples
   MakeDirectory(dir / "med");
   struct Marked {
     const char* name;
