@@ -14,8 +14,14 @@ using namespace pelotran;
 namespace {
 
 std::string Expected(std::string_view contents) {
-  const testing_support::DataFileLines text = testing_support::SplitDataFileLines(contents);
+  // A UTF-8 byte order mark that opens the file belongs to no line and comes
+  // back as it was.
   std::string out;
+  if (contents.starts_with("\xEF\xBB\xBF")) {
+    out.append(contents.substr(0, 3));
+    contents.remove_prefix(3);
+  }
+  const testing_support::DataFileLines text = testing_support::SplitDataFileLines(contents);
   for (std::string_view line : text.lines) {
     FUZZ_CHECK(line.find_first_of("\r\n") == std::string_view::npos);
     FUZZ_CHECK(line.find('\x1a') == std::string_view::npos);
@@ -48,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           request,
           [&](const MergeTarget& t, MergeResult* result) {
             FUZZ_CHECK(t.line_number >= 1);
+            if (t.out_of_layout) return Status::Ok();  // the pass leaves such a line
             if (rule == TargetRule::kA) {
               FUZZ_CHECK(t.placeholder);
               result->sample_line = SpliceField6(t.line, t.field6, "MOLSPIN\",1,2");

@@ -91,6 +91,17 @@ std::string Text(const LeftoverRemoved& n) {
   return "removido o arquivo temporario " + n.path + " deixado por uma execucao interrompida";
 }
 
+std::string Text(const NotADataFile& n) {
+  return n.data_file +
+         " nao parece um arquivo de dados (nenhuma linha de colecao, bloco ou amostra); nada foi "
+         "alterado";
+}
+
+std::string Text(const AlreadyArchived& n) {
+  return "linha " + n.line_kind + " de " + n.source + " ja arquivada sob a linha " +
+         std::to_string(n.line_number) + " de " + n.data_file + "; nao foi repetida";
+}
+
 }  // namespace
 
 std::string_view ErrorMeaning(int number) {

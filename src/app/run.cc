@@ -37,8 +37,12 @@ Status RunArchive(FileSystem& fs, std::string_view mask, const std::string& data
   PELOTRAN_RETURN_IF_ERROR(screen.Write("\n"));
   PELOTRAN_RETURN_IF_ERROR(screen.Flush());
   std::vector<Notice> replace_notices;
-  PELOTRAN_RETURN_IF_ERROR(locked->Replace(
-      [&merger](OutputStream& out) { return merger.WriteTo(out); }, &replace_notices));
+  // A run that changed no line leaves the data file exactly as it was: its
+  // line ends, its Ctrl-Z, its time and its inode.
+  if (merger.changed()) {
+    PELOTRAN_RETURN_IF_ERROR(locked->Replace(
+        [&merger](OutputStream& out) { return merger.WriteTo(out); }, &replace_notices));
+  }
 
   notices->insert(notices->end(), file_notices.begin(), file_notices.end());
   notices->insert(notices->end(), merger.notices().begin(), merger.notices().end());

@@ -13,8 +13,9 @@ namespace pelotran {
 
 /// One archiving run: locks and reads the data file, hands every measurement
 /// file that `mask` selects to its importer, ends the screen line, and
-/// replaces the data file with the merged result. Progress goes to `screen`
-/// (flushed before the data file is replaced); notices for standard error
+/// replaces the data file with the merged result (not at all when no line
+/// changed). Progress goes to `screen` (flushed before the data file is
+/// replaced); notices for standard error
 /// are appended to `notices`. On error the data file is unchanged.
 /// The measurement files are read and prepared ahead on `read_ahead_threads`
 /// threads (-1: as suits the machine; 0: none, one thing after the other),

@@ -59,6 +59,7 @@ struct Piece {
   std::size_t lines = 0;
   bool crlf_throughout = true;
   bool last_unterminated = false;
+  bool has_records = false;     ///< the piece holds a collection, block or sample line
   bool has_collection = false;  ///< the piece holds a collection line; `collection` is its last
   std::string_view collection;
   bool has_block = false;             ///< the piece holds a block line; `block` is its last
@@ -94,6 +95,7 @@ void ScanPiece(std::string_view text, Piece& piece) {
         if (!known) piece.head.push_back({RecordKind::kBlock, {}, piece.block, line, begin});
         break;
       case RecordKind::kSample:
+        piece.has_records = true;
         // A sample code has at most 2 characters, so a longer field 2 never matches.
         if (f2.size() > 2) break;
         if (!known) {
@@ -206,6 +208,7 @@ LineIndex::LineIndex(std::string_view text, std::size_t scan_piece) : text_(text
     if (piece.has_block) block = piece.block;
     line_base += piece.lines;
     crlf_throughout_ = crlf_throughout_ && piece.crlf_throughout;
+    has_records_ = has_records_ || piece.has_records || piece.has_collection || piece.has_block;
     last_unterminated_ = piece.last_unterminated;
   }
   line_count_ = line_base;
@@ -229,6 +232,19 @@ std::span<LineIndex::Entry> LineIndex::SampleLines(const SampleKey& key) {
 
 std::string_view LineIndex::LineAt(std::size_t begin) const {
   return text_.substr(begin, NextLineEnd(text_, begin) - begin);
+}
+
+void LineIndex::AppendLinesUnder(const Entry& entry, std::vector<std::string_view>* lines) const {
+  std::size_t end = NextLineEnd(text_, entry.begin);
+  while (end < text_.size()) {
+    const std::size_t begin = end + LineEndLength(text_, end);
+    if (begin >= text_.size()) break;  // the sample line ends the text with its line end
+    end = NextLineEnd(text_, begin);
+    const std::string_view line = text_.substr(begin, end - begin);
+    std::string_view f2;
+    if (ReadRecordHead(line, &f2) != RecordKind::kOther) break;
+    lines->push_back(line);
+  }
 }
 
 }  // namespace pelotran

@@ -27,6 +27,9 @@ class LineIndex {
     std::size_t begin;  ///< where the line starts in the text
     /// Free for the index's user (the merge engine notes the line's edit).
     std::uint32_t edit = 0;
+    /// Free for the index's user too (the merge engine notes where it keeps
+    /// the lines under the sample line).
+    std::uint32_t under = 0;
     std::size_t line() const { return static_cast<std::uint32_t>(low); }  ///< from 0
   };
 
@@ -46,6 +49,14 @@ class LineIndex {
   /// The line that starts at `begin`, without its line end.
   std::string_view LineAt(std::size_t begin) const;
 
+  /// Appends to `*lines` the lines directly under the sample line of
+  /// `entry`, without their line ends: those after it up to the next
+  /// collection, block or sample line of any key, or the end of the text.
+  void AppendLinesUnder(const Entry& entry, std::vector<std::string_view>* lines) const;
+
+  /// True when at least one line is a collection, block or sample line.
+  bool has_records() const { return has_records_; }
+
   /// Every line but possibly the last is followed by CR LF, and so is the
   /// last one unless `last_unterminated()`: runs of lines can then be written
   /// back by copying the text as it stands.
@@ -58,6 +69,7 @@ class LineIndex {
   std::size_t line_count_ = 0;
   bool crlf_throughout_ = true;
   bool last_unterminated_ = false;
+  bool has_records_ = false;
 };
 
 }  // namespace pelotran

@@ -14,10 +14,27 @@
 
 namespace pelotran {
 
+namespace {
+
+// The UTF-8 byte order mark some editors put at the start of a text file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view ByteOrderMarkOf(std::string_view contents) {
+  return contents.starts_with(kByteOrderMark) ? contents.substr(0, kByteOrderMark.size())
+                                              : std::string_view();
+}
+
+}  // namespace
+
+bool LinesUnder::Holds(std::string_view line) const {
+  return std::binary_search(sorted_.begin(), sorted_.end(), line);
+}
+
 struct Merger::State {
   State(std::string data, std::size_t scan_piece)
       : contents(std::move(data)),
-        split(SplitAtCtrlZ(contents)),
+        byte_order_mark(ByteOrderMarkOf(contents)),
+        split(SplitAtCtrlZ(std::string_view(contents).substr(byte_order_mark.size()))),
         text(split.text),
         index(text, scan_piece) {}
 
@@ -27,6 +44,7 @@ struct Merger::State {
   void AddUnchanged(std::size_t from, std::size_t to, Add&& add) const;
 
   std::string contents;
+  std::string_view byte_order_mark;  ///< the mark that opens the contents, or empty
   TextAndTrailer split;   ///< the text up to a Ctrl-Z, and the trailer written back after it
   std::string_view text;  ///< split.text
   LineIndex index;
@@ -53,7 +71,26 @@ struct Merger::State {
   std::vector<Group> groups;
   /// Kept from pass to pass so that its list of lines is allocated once.
   MergeResult result;
+
+  /// The lines under the sample lines that rule-B passes reached, as read:
+  /// entry.under - 1 indexes `under_ranges`, each a run of `under_lines`
+  /// sorted by bytes. Found once per sample line, when first reached.
+  std::vector<std::string_view> under_lines;
+  std::vector<std::pair<std::size_t, std::size_t>> under_ranges;  ///< first, count
+  LinesUnder LinesUnderOf(LineIndex::Entry& entry);
 };
+
+LinesUnder Merger::State::LinesUnderOf(LineIndex::Entry& entry) {
+  if (entry.under == 0) {
+    const std::size_t first = under_lines.size();
+    index.AppendLinesUnder(entry, &under_lines);
+    std::sort(under_lines.begin() + static_cast<std::ptrdiff_t>(first), under_lines.end());
+    under_ranges.emplace_back(first, under_lines.size() - first);
+    entry.under = static_cast<std::uint32_t>(under_ranges.size());
+  }
+  const auto [first, count] = under_ranges[entry.under - 1];
+  return LinesUnder(std::span<const std::string_view>(under_lines.data() + first, count));
+}
 
 Merger::Merger(std::string contents, std::string display_name, std::size_t scan_piece)
     : state_(std::make_unique<State>(std::move(contents), scan_piece)),
@@ -61,6 +98,9 @@ Merger::Merger(std::string contents, std::string display_name, std::size_t scan_
   // A sample line is replaced at most once (later passes edit its edit).
   state_->edits.reserve(state_->index.sample_line_count());
   state_->groups.reserve(state_->index.sample_line_count());
+  // A file with none of the records (one saved in another encoding, or
+  // another kind of file named by mistake) can never be merged into.
+  if (!state_->index.has_records()) notices_.push_back(NotADataFile{display_name_});
 }
 
 Merger::~Merger() = default;
@@ -87,15 +127,24 @@ Status Merger::RunPass(const PassRequest& request, MergeActionRef action, int* m
     if (request.rule == TargetRule::kA) {
       if (!target.placeholder) continue;
       std::optional<Field6Layout> layout = FindField6Layout(line, fields);
-      if (!layout) {
-        notices_.push_back(LineOutOfLayout{display_name_, index + 1, request.source});
-        continue;
+      if (layout) {
+        target.field6 = *layout;
+      } else {
+        target.out_of_layout = true;
       }
-      target.field6 = *layout;
+    } else {
+      target.lines_under = s.LinesUnderOf(entry);
     }
     MergeResult& result = s.result;
     result.sample_line.clear();
     result.measurement_lines.clear();
+    if (target.out_of_layout) {
+      // The splice would cut the line in the wrong places: it stays as it
+      // is, and the action only shows it on the screen.
+      notices_.push_back(LineOutOfLayout{display_name_, index + 1, request.source});
+      PELOTRAN_RETURN_IF_ERROR(action(target, &result));
+      continue;
+    }
     PELOTRAN_RETURN_IF_ERROR(action(target, &result));
     if (entry.edit == 0) {
       State::Edit edit;
@@ -179,6 +228,7 @@ Status Merger::WriteTo(OutputStream& out) const {
     batch_bytes += bytes.size();
     if (batch.size() == kBatchPieces || batch_bytes >= kBatchBytes) flush();
   };
+  add(s.byte_order_mark);
   std::size_t next = 0;  // start of the first line not yet written
   for (const auto& [begin, edit] : edited) {
     s.AddUnchanged(next, begin, add);
@@ -193,6 +243,15 @@ Status Merger::WriteTo(OutputStream& out) const {
   add(s.split.trailer);
   flush();
   return status;
+}
+
+bool Merger::changed() const {
+  const State& s = *state_;
+  if (!s.groups.empty()) return true;
+  for (const State::Edit& edit : s.edits) {
+    if (edit.sample_line != s.index.LineAt(edit.begin)) return true;
+  }
+  return false;
 }
 
 }  // namespace pelotran

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -33,12 +34,35 @@ struct PassRequest {
   std::string source;
 };
 
+/// The lines that stood directly under a sample line when the data file was
+/// read: those after it up to the next collection, block or sample line (or
+/// the end of the text). A measurement archived by an earlier run stands
+/// there; lines inserted during this run do not.
+class LinesUnder {
+ public:
+  LinesUnder() = default;
+  /// `sorted` holds the lines without their line ends, in byte order.
+  explicit LinesUnder(std::span<const std::string_view> sorted) : sorted_(sorted) {}
+  /// True when one of the lines has exactly the bytes of `line` (which has
+  /// no line end).
+  bool Holds(std::string_view line) const;
+
+ private:
+  std::span<const std::string_view> sorted_;
+};
+
 /// A target line handed to the importer's action.
 struct MergeTarget {
   std::string_view line;        ///< the sample line as it stands now
   std::size_t line_number = 0;  ///< its line number in the data file as read (from 1)
   bool placeholder = false;     ///< the pass's placeholder field holds "xxx"/"XXX"
   Field6Layout field6;          ///< rule A: where the field-6 splice cuts
+  /// Rule A: the line does not follow the field-6 layout. The pass leaves it
+  /// as it stands whatever the action gives (and notes it); the action is
+  /// called only to show the target on the screen as for any other.
+  bool out_of_layout = false;
+  /// Rule B: the lines that stood under the sample line as read.
+  LinesUnder lines_under;
   /// The line's fields 1 to 6, or 1 to 11 when the pass's placeholder field
   /// is 9, as scanned.
   const LineFields* fields = nullptr;
@@ -85,6 +109,8 @@ class Merger {
   static constexpr std::size_t kScanPiece = std::size_t{4} << 20;
 
   /// `contents` is the data file as read; `display_name` names it in notices.
+  /// A UTF-8 byte order mark (EF BB BF) at its start belongs to no line: the
+  /// first line is read without it, and it is written back as it was.
   /// `scan_piece` is for tests, which make the pieces small.
   Merger(std::string contents, std::string display_name, std::size_t scan_piece = kScanPiece);
   ~Merger();
@@ -93,17 +119,27 @@ class Merger {
 
   /// Runs one pass: every target line of `request`, in file order, is handed
   /// to `action`, whose result replaces it. Under rule A a target line that
-  /// does not follow the field-6 layout is left as it is, gets a notice and
-  /// is not handed to the action. `*merged` receives the number of target
-  /// lines the action replaced. An error from the action ends the pass; the
+  /// does not follow the field-6 layout is left as it is and gets a notice;
+  /// the action still sees it, marked `out_of_layout`, and what it gives is
+  /// not used. `*merged` receives the number of target lines the action
+  /// replaced. An error from the action ends the pass; the
   /// lines it already replaced stay replaced (the run is abandoned anyway).
   Status RunPass(const PassRequest& request, MergeActionRef action, int* merged);
 
-  /// Writes the working copy: every line followed by CR LF, then the text
-  /// that followed a Ctrl-Z in the data file.
+  /// Writes the working copy: a UTF-8 byte order mark that opened the data
+  /// file, every line followed by CR LF, then the text that followed a
+  /// Ctrl-Z in the data file.
   Status WriteTo(OutputStream& out) const;
 
-  /// Notices about lines that could not be merged, in the order they arose.
+  /// False while every line the write-back would give has the bytes it was
+  /// read with (a rewrite that gave a line back unchanged changes nothing)
+  /// and no line was inserted: the data file then need not be written at
+  /// all, and keeps its line ends and its Ctrl-Z as they are.
+  bool changed() const;
+
+  /// Notices about the data file (one that holds no collection, block or
+  /// sample line at all) and about lines that could not be merged, in the
+  /// order they arose.
   const std::vector<Notice>& notices() const { return notices_; }
 
   std::size_t line_count() const;

@@ -210,6 +210,7 @@ struct DigicoFormat {
 
       auto action = [&](const MergeTarget& target, MergeResult* result) -> Status {
         context.Print(sample.name + "\t");
+        if (target.out_of_layout) return Status::Ok();  // the pass leaves the line
         if (!sample.steps_complete) return read_error;
         if (!sample.instrument_text || !sample.lav_lines) return bad_number;
         result->sample_line = SpliceField6(target.line, target.field6, *sample.instrument_text);

@@ -14,6 +14,8 @@ Status MergeOneSampleFile(const FoundFile& file, Preparation<PreparedReading>& p
   request.source = file.name;
   auto action = [&](const MergeTarget& target, MergeResult* result) -> Status {
     context.Print(file.name + " \t");
+    // A line the splice cannot cut is left to the pass; the file is not read for it.
+    if (target.out_of_layout) return Status::Ok();
     const PreparedReading* reading = nullptr;
     PELOTRAN_RETURN_IF_ERROR(prepared.Get(&reading));
     PELOTRAN_RETURN_IF_ERROR(reading->status);

@@ -91,9 +91,18 @@ Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
       }
     }
     if (!spliced) result->sample_line = std::string(target.line);
-    result->measurement_lines.push_back(std::move(measurement));
+    // A session archived before (the same file merged again) finds its line
+    // already under the sample line: it is not written twice. Only the lines
+    // that stood there when the run began count, so two equal measurements
+    // of one run both go in.
+    const bool archived = target.lines_under.Holds(measurement);
+    if (!archived) result->measurement_lines.push_back(std::move(measurement));
     context.Print(merge.screen_entry);
     if (notice) context.AddNotice(std::move(*notice));
+    if (archived) {
+      context.AddNotice(AlreadyArchived{context.merger().display_name(), target.line_number,
+                                        std::string(line_kind), source()});
+    }
     return Status::Ok();
   };
   int merged = 0;

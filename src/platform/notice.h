@@ -70,7 +70,26 @@ struct LeftoverRemoved {
   bool operator==(const LeftoverRemoved&) const = default;
 };
 
+
+/// The data file holds no collection, block or sample line at all: it is
+/// not the laboratory's data file, or not in its encoding. It was left as
+/// it stands.
+struct NotADataFile {
+  std::string data_file;
+  bool operator==(const NotADataFile&) const = default;
+};
+
+/// A SUS or ANI line that already stood under its sample line when the run
+/// began (an earlier run archived it); it was not inserted again.
+struct AlreadyArchived {
+  std::string data_file;
+  std::size_t line_number = 0;  ///< the sample line's
+  std::string line_kind;        ///< SUS or ANI
+  std::string source;           ///< "SAMPLE em FILE"
+  bool operator==(const AlreadyArchived&) const = default;
+};
+
 using Notice = std::variant<NothingMerged, LineOutOfLayout, FieldKept, SeriesEndsEarly, NameNot83,
-                            DirectoryNotConfirmed, LeftoverRemoved>;
+                            DirectoryNotConfirmed, LeftoverRemoved, NotADataFile, AlreadyArchived>;
 
 }  // namespace pelotran

@@ -58,6 +58,17 @@ TEST(CliTest, WrongArgumentCountPrintsUsageAndTouchesNothing) {
   }
 }
 
+// A listing for sample AB12-3A and the data file lines it changes: a run
+// that merges it writes the data file back (a run that changes no line
+// leaves it as it stands).
+const char kListing[] = "AB12-3A.DIM";
+const char kListingText[] =
+    "AB12-3A  Magnetometro: 2G-755R Correcao: 12.5 33.0\r\n  12.3  -34.5  5.678  NRM\r\n";
+const char kWaitingLines[] = "col AB\nblo 12\namo 3A 12.5 33.0 \"xxx\" \"xxx\",0,0 \"xxx\",0,0\n";
+const char kMergedLines[] =
+    "col AB\r\nblo 12\r\namo 3A 12.5 33.0 \"xxx\" \"2G-755R\",12.5,33 \"xxx\",0,0\r\n"
+    "\"LAV\" \"NRM\" 12.3,-34.5 5.678\r\n";
+
 struct RoundTripCase {
   const char* what;
   std::string before;
@@ -66,8 +77,9 @@ struct RoundTripCase {
 
 TEST(CliTest, DataFileComesBackWithCrLfLineEnds) {
   const std::string long_line(300, 'L');
+  // What stands after the merged lines, before and after the run.
   const RoundTripCase cases[] = {
-      {"empty data file", "", ""},
+      {"nothing more", "", ""},
       {"CR LF lines unchanged", "col AB\r\nblo 1\r\n", "col AB\r\nblo 1\r\n"},
       {"last line without line end", "col AB\r\nblo 1", "col AB\r\nblo 1\r\n"},
       {"LF line ends", "col AB\nblo 1\namo 1\n", "col AB\r\nblo 1\r\namo 1\r\n"},
@@ -78,13 +90,73 @@ TEST(CliTest, DataFileComesBackWithCrLfLineEnds) {
   };
   for (const RoundTripCase& c : cases) {
     TempDir dir;
-    WriteBytes(dir / "dados.txt", c.before);
-    RunResult r = RunPelotran({"*.xyz", "dados.txt"}, dir.path());
+    WriteBytes(dir / "dados.txt", kWaitingLines + c.before);
+    WriteBytes(dir / kListing, kListingText);
+    RunResult r = RunPelotran({"*.DIM", "dados.txt"}, dir.path());
     EXPECT_EQ(r.exit_code, 0) << c.what;
-    EXPECT_EQ(r.out, "\n") << c.what;  // a mask that matches nothing: one line break
+    EXPECT_EQ(r.out, "AB12-3A.DIM \t\n") << c.what;
     EXPECT_EQ(r.err, "") << c.what;
-    EXPECT_EQ(ReadBytes(dir / "dados.txt"), c.after) << c.what;
-    EXPECT_EQ(ListNames(dir.path()), std::vector<std::string>{"dados.txt"}) << c.what;
+    EXPECT_EQ(ReadBytes(dir / "dados.txt"), kMergedLines + c.after) << c.what;
+    EXPECT_EQ(ListNames(dir.path()), (std::vector<std::string>{kListing, "dados.txt"})) << c.what;
+  }
+}
+
+// A run that changes no line does not write the data file at all: line
+// ends, a last line without one and a Ctrl-Z stay, and so does the file
+// itself (the same inode, not a new file renamed over it). A file with no
+// record at all (another kind of file, or one in another encoding) is named
+// in a notice.
+TEST(CliTest, RunThatChangesNothingLeavesTheDataFileAsItIs) {
+  struct Case {
+    const char* what;
+    std::string data;
+    const char* mask;
+    bool records;
+  };
+  const Case cases[] = {
+      {"LF line ends, a measured sample", kMergedLines + std::string("col XY\nblo 1\namo 1"),
+       "*.DIM", true},
+      {"mask matches nothing", std::string(kWaitingLines) + "\x1a", "*.xyz", true},
+      {"sample of another block", "col AB\rblo 13\ramo 3A 1 2 \"xxx\" \"xxx\",0,0\r\x1a", "*.DIM",
+       true},
+      {"empty file", "", "*.DIM", false},
+      {"UTF-16 text",
+       std::string("\xff\xfe"
+                   "c\0o\0l\0 \0A\0B\0\r\0\n\0",
+                   18),
+       "*.DIM", false},
+      {"lines of no record", "a\nb\r\n\"LAV\" \"NRM\" 1,2 3\n", "*.xyz", false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteBytes(dir / "dados.txt", c.data);
+    WriteBytes(dir / kListing, kListingText);
+#ifndef _WIN32
+    struct stat before;
+    ASSERT_EQ(::stat((dir / "dados.txt").c_str(), &before), 0);
+#endif
+    RunResult r = RunPelotran({c.mask, "dados.txt"}, dir.path());
+    EXPECT_EQ(r.exit_code, 0) << c.what;
+    const bool listing = std::string(c.mask) == "*.DIM";
+    EXPECT_EQ(r.out, "\n") << c.what;  // no sample line waits for the listing
+    std::string err;
+    if (!c.records) {
+      err +=
+          "PELOTRAN: aviso: dados.txt nao parece um arquivo de dados (nenhuma linha de colecao, "
+          "bloco ou amostra); nada foi alterado\n";
+    }
+    if (listing) {
+      err +=
+          "PELOTRAN: aviso: nada arquivado de AB12-3A.DIM (amostra nao encontrada ou ja medida)\n";
+    }
+    EXPECT_EQ(r.err, err) << c.what;
+    EXPECT_EQ(ReadBytes(dir / "dados.txt"), c.data) << c.what;
+#ifndef _WIN32
+    struct stat after;
+    ASSERT_EQ(::stat((dir / "dados.txt").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+#endif
+    EXPECT_EQ(ListNames(dir.path()), (std::vector<std::string>{kListing, "dados.txt"})) << c.what;
   }
 }
 
@@ -107,13 +179,14 @@ TEST(CliTest, MillionLineDataFileComesBackByteForByte) {
     crlf += line + "\r\n";
     lf += line + "\n";
   }
-  WriteBytes(dir / "crlf.txt", crlf);
-  WriteBytes(dir / "lf.txt", lf);
-  WriteBytes(dir / "AB12-3A.SFM", "");  // a file whose sample is in no collection
+  // One sample at the end is merged, so that the file is written back.
+  WriteBytes(dir / "crlf.txt", crlf + kWaitingLines);
+  WriteBytes(dir / "lf.txt", lf + kWaitingLines);
+  WriteBytes(dir / kListing, kListingText);
   for (const char* name : {"crlf.txt", "lf.txt"}) {
-    RunResult r = RunPelotran({"*.SFM", name}, dir.path());
+    RunResult r = RunPelotran({"*.DIM", name}, dir.path());
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_TRUE(ReadBytes(dir / name) == crlf) << name;
+    EXPECT_TRUE(ReadBytes(dir / name) == crlf + kMergedLines) << name;
   }
 }
 
@@ -146,15 +219,16 @@ TEST(CliTest, UnwritableDirectoryLeavesTheDataFileUnchanged) {
 #else
   TempDir dir;
   ::mkdir((dir / "arq").c_str(), 0777);
-  WriteBytes(dir / "arq/dados.txt", "col AB\n");
+  WriteBytes(dir / "arq/dados.txt", kWaitingLines);
+  WriteBytes(dir / kListing, kListingText);
   ::chmod((dir / "arq/dados.txt").c_str(), 0666);
   ::chmod((dir / "arq").c_str(), 0555);
   testing_support::RunOptions nobody;
   nobody.as_nobody = true;
-  RunResult r = RunPelotran({"*.xyz", "arq/dados.txt"}, dir.path(), nobody);
+  RunResult r = RunPelotran({"*.DIM", "arq/dados.txt"}, dir.path(), nobody);
   EXPECT_EQ(r.exit_code, 5) << r.err;
   EXPECT_EQ(r.err.rfind("PELOTRAN: erro de E/S 5 (acesso negado): arq/dados.txt", 0), 0u) << r.err;
-  EXPECT_EQ(ReadBytes(dir / "arq/dados.txt"), "col AB\n");
+  EXPECT_EQ(ReadBytes(dir / "arq/dados.txt"), kWaitingLines);
   EXPECT_EQ(ListNames(dir / "arq"), std::vector<std::string>{"dados.txt"});
 #endif
 }
@@ -298,7 +372,8 @@ TEST(CliTest, SecondRunStopsAtOnceWhileTheFirstHoldsTheDataFile) {
 TEST(CliTest, SymbolicLinkedDataFileReplacesItsTarget) {
   TempDir dir;
   MakeDirectory(dir / "real");
-  WriteBytes(dir / "real/dados.txt", "col AB\n");
+  WriteBytes(dir / "real/dados.txt", kWaitingLines);
+  WriteBytes(dir / kListing, kListingText);
   const DWORD kUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
   // Windows lets only administrators (or developer mode) create symbolic
   // links, and wine reports success without making one.
@@ -306,41 +381,43 @@ TEST(CliTest, SymbolicLinkedDataFileReplacesItsTarget) {
       ::CreateSymbolicLinkW(Wide(dir / "link.txt").c_str(), L"real\\dados.txt", kUnprivileged) &&
       ::GetFileAttributesW(Wide(dir / "link.txt").c_str()) != INVALID_FILE_ATTRIBUTES;
   if (!made) GTEST_SKIP() << "this system made no symbolic link for the test";
-  RunResult r = RunPelotran({"*.xyz", "link.txt"}, dir.path());
+  RunResult r = RunPelotran({"*.DIM", "link.txt"}, dir.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
   DWORD attributes = ::GetFileAttributesW(Wide(dir / "link.txt").c_str());
   ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
   EXPECT_TRUE(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-  EXPECT_EQ(ReadBytes(dir / "real/dados.txt"), "col AB\r\n");
+  EXPECT_EQ(ReadBytes(dir / "real/dados.txt"), kMergedLines);
   EXPECT_EQ(ListNames(dir / "real"), std::vector<std::string>{"dados.txt"});
 }
 
 TEST(CliTest, DataFileKeepsItsHiddenMark) {
   TempDir dir;
-  WriteBytes(dir / "dados.txt", "col AB\n");
+  WriteBytes(dir / "dados.txt", kWaitingLines);
+  WriteBytes(dir / kListing, kListingText);
   SetAttributes(dir / "dados.txt", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
-  RunResult r = RunPelotran({"*.xyz", "dados.txt"}, dir.path());
+  RunResult r = RunPelotran({"*.DIM", "dados.txt"}, dir.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(ReadBytes(dir / "dados.txt"), "col AB\r\n");
+  EXPECT_EQ(ReadBytes(dir / "dados.txt"), kMergedLines);
   DWORD attributes = ::GetFileAttributesW(Wide(dir / "dados.txt").c_str());
   EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN);
-  EXPECT_EQ(ListNames(dir.path()), std::vector<std::string>{"dados.txt"});
+  EXPECT_EQ(ListNames(dir.path()), (std::vector<std::string>{kListing, "dados.txt"}));
 }
 #else
 TEST(CliTest, SymbolicLinkedDataFileReplacesItsTargetAndKeepsItsMode) {
   TempDir dir;
   ::mkdir((dir / "real").c_str(), 0777);
-  WriteBytes(dir / "real/dados.txt", "col AB\n");
+  WriteBytes(dir / "real/dados.txt", kWaitingLines);
+  WriteBytes(dir / kListing, kListingText);
   ::chmod((dir / "real/dados.txt").c_str(), 0640);
   ASSERT_EQ(::symlink("real/dados.txt", (dir / "link.txt").c_str()), 0);
-  RunResult r = RunPelotran({"*.xyz", "link.txt"}, dir.path());
+  RunResult r = RunPelotran({"*.DIM", "link.txt"}, dir.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
   struct stat st;
   ASSERT_EQ(::lstat((dir / "link.txt").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   ASSERT_EQ(::stat((dir / "real/dados.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(ReadBytes(dir / "real/dados.txt"), "col AB\r\n");
+  EXPECT_EQ(ReadBytes(dir / "real/dados.txt"), kMergedLines);
   EXPECT_EQ(ListNames(dir / "real"), std::vector<std::string>{"dados.txt"});
 }
 #endif
@@ -415,7 +492,7 @@ TEST(CliTest, FolderNamesWithAccentsWork) {
 // CR LF from a Windows program, LF from a Linux one.
 TEST(CliTest, StandardOutputEndsLinesTheSystemsWay) {
   TempDir dir;
-  WriteBytes(dir / "dados.txt", "");
+  WriteBytes(dir / "dados.txt", "col AB\r\n");  // a data file, though not of these samples
   const std::string line_break = kWindows ? "\r\n" : "\n";
   EXPECT_EQ(RunPelotran({"*.xyz", "dados.txt"}, dir.path()).raw_out, line_break);
   EXPECT_EQ(RunPelotran({}, dir.path()).raw_out,
@@ -431,7 +508,7 @@ std::string NothingMerged(const std::string& name) {
 
 TEST(CliWindowsTest, MaskDirectoryEndsAtBackslashSlashOrDriveColon) {
   TempDir dir;
-  WriteBytes(dir / "dados.txt", "");
+  WriteBytes(dir / "dados.txt", "col AB\r\n");  // a data file, though not of these samples
   MakeDirectory(dir / "med");
   MakeDirectory(dir / "med/sub");
   WriteBytes(dir / "med/sub/AB12-3A.SFM", "");
@@ -463,7 +540,7 @@ TEST(CliWindowsTest, MaskDirectoryEndsAtBackslashSlashOrDriveColon) {
 
 TEST(CliWindowsTest, HiddenAndSystemFilesAreNotTakenReadOnlyAndArchiveAre) {
   TempDir dir;
-  WriteBytes(dir / "dados.txt", "");
+  WriteBytes(dir / "dados.txt", "col AB\r\n");  // a data file, though not of these samples
   MakeDirectory(dir / "med");
   struct Marked {
     const char* name;

@@ -186,12 +186,24 @@ TEST(MergerTest, CollectionAndBlockTracking) {
 
 TEST(MergerTest, LineOutsideTheLayoutIsLeftAloneWithANotice) {
   std::string odd = R"(amo 3A 1 2 "xxx" "xxx" 0 0 "xxx",0,0)";
-  Merger merger(Join({"col AB", "blo 12", odd}), "dados.txt");
-  int merged = -1, calls = 0;
-  ASSERT_TRUE(merger.RunPass(Request("AB12-3A"), Splicing("M", {"L"}, &calls), &merged).ok());
-  EXPECT_EQ(merged, 0);
-  EXPECT_EQ(calls, 0);
-  EXPECT_EQ(Output(merger), Join({"col AB", "blo 12", odd}));
+  Merger merger(Join({"col AB", "blo 12", odd, kWaiting}), "dados.txt");
+  int merged = -1;
+  std::vector<bool> seen;  // out_of_layout of every target the action saw
+  ASSERT_TRUE(merger
+                  .RunPass(
+                      Request("AB12-3A"),
+                      [&](const MergeTarget& t, MergeResult* r) {
+                        seen.push_back(t.out_of_layout);
+                        // Whatever the action gives for the odd line is not used.
+                        r->sample_line = "damaged";
+                        r->measurement_lines = {"L"};
+                        return Status::Ok();
+                      },
+                      &merged)
+                  .ok());
+  EXPECT_EQ(merged, 1);
+  EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+  EXPECT_EQ(Output(merger), Join({"col AB", "blo 12", odd, "damaged", "L"}));
   const std::vector<Notice> expected = {LineOutOfLayout{"dados.txt", 3, "AB12-3A"}};
   EXPECT_EQ(merger.notices(), expected);
 }
@@ -217,6 +229,157 @@ TEST(MergerTest, EveryOtherLineComesBackByteForByte) {
                                     kWaiting, "\t\xff\x01 odd"};
   Merger merger(Join(lines) + "\x1atrailer", "dados");
   EXPECT_EQ(Output(merger), Join(lines) + "\x1atrailer");
+}
+
+// Whether the write-back would change the data file is judged by the lines'
+// bytes: a rewrite that gives the line back unchanged is no change, and
+// line ends or a Ctrl-Z the write-back would normalise are none either.
+TEST(MergerTest, ChangedOnlyWhenALineDiffersOrIsInserted) {
+  const std::string measured = R"(amo 3A 1 2 "xxx" "MOLSPIN",1,2 "xxx",0,0)";
+  MergeAction same = [](const MergeTarget& t, MergeResult* r) {
+    r->sample_line = std::string(t.line);
+    return Status::Ok();
+  };
+  // The splice that writes back what field 6 already holds.
+  MergeAction same_splice = [](const MergeTarget& t, MergeResult* r) {
+    r->sample_line = SpliceField6(t.line, t.field6, "xxx\",0,0");
+    return Status::Ok();
+  };
+  struct Case {
+    const char* what;
+    std::string data;
+    PassRequest request;
+    MergeAction action;
+    bool changed;
+  };
+  const Case cases[] = {
+      {"no target", Join({"col AB", "blo 12", kWaiting}), Request("AB12-3B"), Adding("L"), false},
+      {"rule B gives the line back", "col AB\nblo 12\n" + measured + "\n\x1a",
+       Request("AB12-3A", TargetRule::kB, 5), same, false},
+      {"splice gives the line back", "col AB\rblo 12\r" + kWaiting, Request("AB12-3A"), same_splice,
+       false},
+      {"line inserted", Join({"col AB", "blo 12", measured}), Request("AB12-3A", TargetRule::kB, 5),
+       Adding("L"), true},
+      {"line rewritten", Join({"col AB", "blo 12", kWaiting}), Request("AB12-3A"),
+       Splicing("M", {}), true},
+  };
+  for (const Case& c : cases) {
+    Merger merger(c.data, "dados");
+    int merged = 0;
+    ASSERT_TRUE(merger.RunPass(c.request, c.action, &merged).ok()) << c.what;
+    EXPECT_EQ(merger.changed(), c.changed) << c.what;
+  }
+  // A line changed and then given back by a later pass is no change.
+  Merger merger(Join({"col AB", "blo 12", kWaiting}), "dados");
+  int merged = 0;
+  ASSERT_TRUE(merger
+                  .RunPass(
+                      Request("AB12-3A", TargetRule::kB, 5),
+                      [](const MergeTarget& t, MergeResult* r) {
+                        r->sample_line = std::string(t.line) + "*";
+                        return Status::Ok();
+                      },
+                      &merged)
+                  .ok());
+  EXPECT_TRUE(merger.changed());
+  ASSERT_TRUE(merger
+                  .RunPass(
+                      Request("AB12-3A", TargetRule::kB, 5),
+                      [](const MergeTarget& t, MergeResult* r) {
+                        r->sample_line = std::string(t.line.substr(0, t.line.size() - 1));
+                        return Status::Ok();
+                      },
+                      &merged)
+                  .ok());
+  EXPECT_FALSE(merger.changed());
+}
+
+TEST(MergerTest, FileWithoutAnyRecordGetsANotice) {
+  const struct {
+    std::string data;
+    bool notice;
+  } cases[] = {
+      {"", true},
+      {"a\r\n\"LAV\" \"NRM\" 1,2 3\r\nCol AB\r\nAmo 1\r\n\x1a"
+       "col AB\r\n",
+       true},
+      {std::string("\xff\xfe"
+                   "c\0o\0l\0",
+                   8),
+       true},  // UTF-16
+      {"\xEF\xBB\xBF", true},
+      {"amo 123 1 2", false},  // a sample line of no key is a record all the same
+      {"x\nblo 12", false},
+      {"\xEF\xBB\xBF"
+       "col AB",
+       false},
+  };
+  for (const auto& c : cases) {
+    Merger merger(c.data, "dados.txt");
+    std::vector<Notice> expected;
+    if (c.notice) expected.push_back(NotADataFile{"dados.txt"});
+    EXPECT_EQ(merger.notices(), expected) << c.data;
+    EXPECT_FALSE(merger.changed());
+  }
+}
+
+// A UTF-8 byte order mark is no part of the first line: "col AB" after it
+// is a collection line. The write-back gives the mark back as it was.
+TEST(MergerTest, ByteOrderMarkIsKeptOutsideTheFirstLine) {
+  const std::string bom = "\xEF\xBB\xBF";
+  for (std::size_t piece : {Merger::kScanPiece, std::size_t{1}}) {
+    Merger merger(bom + Join({"col AB", "blo 12", kWaiting}), "dados", piece);
+    int merged = 0;
+    ASSERT_TRUE(merger.RunPass(Request("AB12-3A"), Splicing("M", {"L"}), &merged).ok());
+    EXPECT_EQ(merged, 1);
+    EXPECT_EQ(Output(merger),
+              bom + Join({"col AB", "blo 12", R"(amo 3A 1 2 "xxx" "M",1,2 "xxx",0,0)", "L"}));
+  }
+  // Only the three bytes at the very start are the mark.
+  const std::string late = "x\r\n" + bom + "col AB\r\nblo 12\r\n" + kWaiting;
+  Merger merger(late, "dados");
+  int merged = -1;
+  ASSERT_TRUE(merger.RunPass(Request("AB12-3A"), Splicing("M", {"L"}), &merged).ok());
+  EXPECT_EQ(merged, 0);  // the collection line is not one
+  EXPECT_EQ(Output(merger), late + "\r\n");
+}
+
+// The lines under a rule-B target as they stood when the file was read:
+// up to the next col, block or amo record (of any key, and in either
+// case), not counting what this run inserted, their line ends aside.
+TEST(MergerTest, RuleBSeesTheLinesThatStoodUnderTheSampleLine) {
+  const std::string text = "col AB\nblo 12\n" + kWaiting +
+                           "\n\"SUS\" \"a\" 1\r\n\r\nAmo 3A\rCol AB\n\"SUS\" \"b\" 2\r\n"
+                           "amo 123 1 2\n\"SUS\" \"c\" 3\n"
+                           "blo 12\n" +
+                           kWaiting + "\r\n\"SUS\" \"d\" 4\r\nBPC 13\n\"SUS\" \"e\" 5\n";
+  for (std::size_t piece : {Merger::kScanPiece, std::size_t{1}, std::size_t{40}}) {
+    Merger merger(text, "dados", piece);
+    std::vector<std::vector<bool>> seen;
+    auto probe = [&](const MergeTarget& t, MergeResult* r) {
+      std::vector<bool> holds;
+      for (const char* line :
+           {"\"SUS\" \"a\" 1", "", "Amo 3A", "Col AB", "\"SUS\" \"b\" 2", "\"SUS\" \"c\" 3",
+            "\"SUS\" \"d\" 4", "\"SUS\" \"e\" 5", "\"SUS\" \"new\" 0", "\"SUS\" \"a\" 1\r"}) {
+        holds.push_back(t.lines_under.Holds(line));
+      }
+      seen.push_back(holds);
+      r->sample_line = std::string(t.line);
+      r->measurement_lines = {"\"SUS\" \"new\" 0"};
+      return Status::Ok();
+    };
+    int merged = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+      ASSERT_TRUE(merger.RunPass(Request("AB12-3A", TargetRule::kB, 5), probe, &merged).ok());
+      ASSERT_EQ(merged, 2);
+    }
+    const std::vector<bool> first = {true,  true,  true,  true,  true,
+                                     false, false, false, false, false};
+    const std::vector<bool> second = {false, false, false, false, false,
+                                      false, true,  false, false, false};
+    EXPECT_EQ(seen, (std::vector<std::vector<bool>>{first, second, first, second}))
+        << "pieces of " << piece;
+  }
 }
 
 // ---------------------------------------------------------------------------

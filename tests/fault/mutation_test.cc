@@ -187,7 +187,9 @@ TEST(MutationTest, DamagedInputsEndInAMergeOrADocumentedError) {
     EXPECT_EQ(TemporaryFiles(dir.path()), std::vector<std::string>{}) << report;
     if (run.exit_code == 0) {
       EXPECT_TRUE(KeepsEveryLine(before, after)) << report;
-      if (!after.empty() && after.find('\x1a') == std::string::npos) {
+      // A file written back ends its last line; one that no line of the
+      // run changed is left as it was.
+      if (after != before && !after.empty() && after.find('\x1a') == std::string::npos) {
         EXPECT_EQ(after.substr(after.size() - 2), "\r\n") << report;
       }
     } else {

@@ -357,8 +357,16 @@ TEST(CryogenicTest, SampleLineOutsideTheField6LayoutIsLeftAlone) {
   ImportRun run = Import(CrLf(kExampleLines), CrLf({"col PA", "blo 12", odd}));
   ASSERT_TRUE(run.status.ok());
   EXPECT_EQ(run.data_file, CrLf({"col PA", "blo 12", odd}));
+  // The file is not read for a line it cannot fill, but the screen shows
+  // the target as it shows any, and the notice says what became of it.
   EXPECT_EQ(run.reads[kPath], 0);
-  EXPECT_EQ(run.screen, "");
+  EXPECT_EQ(run.screen, "PA00012.3B \t");
+  EXPECT_EQ(run.notices,
+            (std::vector<std::string>{
+                "PELOTRAN: aviso: linha 3 de dados.txt fora do formato do campo 6; nada arquivado "
+                "de PA00012.3B",
+                "PELOTRAN: aviso: nada arquivado de PA00012.3B (amostra nao encontrada ou ja "
+                "medida)"}));
 }
 
 // The built program, as the technician runs it.

@@ -249,6 +249,28 @@ TEST(DigicoTest, RecordMeetingTwoTargetLinesFillsBothCompletely) {
   EXPECT_EQ(run.screen, std::string(kHeading) + "AB123-4A\tAB123-4A\t");
 }
 
+// A target line out of the field-6 layout is left as it stands, and the
+// screen still shows its sample as for any target; a record cut short
+// still stops the run at it.
+TEST(DigicoTest, TargetOutOfTheLayoutIsShownAndLeftAlone) {
+  const std::string odd = "amo 4A 0 0 \"xxx\" \"xxx\" 0,0 \"xxx\",0,0";
+  const std::vector<std::string> data = {"col AB", "blo 123", odd, WaitingSample("4A", "0 0")};
+  ImportRun run = RunDigico(FileHead("AB") + Record("123-4A", {10.0f, 45.5f}, {kNrm}), CrLf(data));
+  ASSERT_TRUE(run.status.ok()) << ErrorLine(run.status);
+  EXPECT_EQ(run.data_file, CrLf({"col AB", "blo 123", odd,
+                                 "amo 4A 0 0 \"xxx\" \"DIGICO\",10,45.5 \"xxx\",0,0", kNrmLine}));
+  EXPECT_EQ(run.screen, std::string(kHeading) + "AB123-4A\tAB123-4A\t");
+  EXPECT_EQ(run.notices, std::vector<std::string>{
+                             "PELOTRAN: aviso: linha 3 de dados.txt fora do formato do campo 6; "
+                             "nada arquivado de AB123-4A em LOTE.REM"});
+
+  const std::string cut = FileHead("AB") + Record("123-4A", {10.0f, 45.5f}, {kNrm});
+  ImportRun stopped = RunDigico(cut.substr(0, cut.size() - 1), CrLf({"col AB", "blo 123", odd}));
+  EXPECT_EQ(stopped.status.number(), kErrRead);
+  EXPECT_EQ(stopped.screen, std::string(kHeading) + "AB123-4A\t");
+  EXPECT_EQ(stopped.data_file, CrLf({"col AB", "blo 123", odd}));
+}
+
 TEST(DigicoTest, StepNameBecomesItsFirstFieldWithoutLineEndBytes) {
   struct Case {
     std::string name;  // the 6 bytes as stored (shorter ones padded with blanks)

@@ -70,6 +70,28 @@ TEST(MinisepTest, LaterRecordsOfOneSampleGoAboveEarlierOnes) {
   EXPECT_EQ(r.screen, "\nLOTE01.SUS, contendo:\t\tPA15-1A(S)\tPA15-1A(S)\tPA15-1B(S)\t");
 }
 
+// A file merged a second time finds its lines under the sample line already:
+// they are not inserted again, each with a notice. The placeholder is still
+// rewritten and the screen is as for any merge. Only the lines that stood
+// under that sample line when the run began count: equal records of one run
+// both go in, and an equal line under another sample line does not block.
+TEST(MinisepTest, LineAlreadyArchivedUnderItsSampleIsNotInsertedAgain) {
+  const std::string sus = "\"SUS\" \"NRM\" 0.001";
+  const std::string other = "amo 1B 21.0 16.0 \"SI\" \"xxx\",0,0 \"xxx\",0,0";
+  ImportRun r = RunMinisep({"sus PA15-1A NRM 0.0012345", "sus PA15-1A NRM 0.0011",
+                            "sus PA15-1B NRM 0.001", "sus PA15-1B NRM 0.001"},
+                           Data({kWaiting, "\"LAV\" \"NRM\" 1,2 3", "Amo x", sus, other}));
+  ASSERT_TRUE(r.status.ok());
+  EXPECT_EQ(r.data_file, Data({"amo 1A 20.0 15.0 \"MINISEP\" \"xxx\",0,0 \"xxx\",0,0",
+                               "\"LAV\" \"NRM\" 1,2 3", "Amo x", sus, other, sus, sus}));
+  EXPECT_EQ(r.screen,
+            "\nLOTE01.SUS, contendo:\t\tPA15-1A(S)\tPA15-1A(S)\tPA15-1B(S)\tPA15-1B(S)\t");
+  const std::string notice =
+      "PELOTRAN: aviso: linha SUS de PA15-1A em LOTE01.SUS ja arquivada sob a linha 3 de "
+      "dados.txt; nao foi repetida";
+  EXPECT_EQ(r.notices, (std::vector<std::string>{notice, notice}));
+}
+
 TEST(MinisepTest, OnlyFieldFiveIsReplaced) {
   struct Case {
     const char* before;
