@@ -30,10 +30,16 @@ inline constexpr std::string_view kMaskSeparators = "/";
 /// separator, so that the directory followed by a file name is a path.
 Mask SplitMask(std::string_view mask, std::string_view separators = kMaskSeparators);
 
-/// Matches a file name against a pattern the way technicians type them:
-/// '*' matches any run of characters, '?' exactly one, letters compare
-/// without regard to case (ASCII), and a pattern ending in ".*" also
-/// matches a name without a dot ("*.*" takes every file).
+/// Matches a file name against a pattern as the DOS and Windows command
+/// prompt matches 8.3 names, one byte a character: '*' matches any run of
+/// characters (also none); '?' matches one character other than a dot, or
+/// nothing where the name has no further character before its dot or its
+/// end ("PA00012.??" takes PA00012.7, PA00012.3B and PA00012; "AB?.SFM"
+/// takes AB.SFM); a '.' followed only by '*' and '?' (or by nothing) also
+/// matches the end of a name without a dot ("*." takes the names without a
+/// dot, "*.*" every name). Everything else is literal; ASCII letters compare
+/// without regard to case, other bytes exactly. An empty pattern matches
+/// nothing.
 bool MatchesPattern(std::string_view pattern, std::string_view name);
 
 /// True for a name of the instruments' 8.3 form: a base name of 1 to 8
