@@ -83,6 +83,20 @@ bool MatchesPattern(std::string_view pattern, std::string_view name) {
   return Match(pattern, name);
 }
 
+bool NameOrderLess(std::string_view a, std::string_view b) {
+  const auto upper = [](char c) { return static_cast<unsigned char>(Upper(c)); };
+  const auto raw = [](char c) { return static_cast<unsigned char>(c); };
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (upper(a[i]) != upper(b[i])) return upper(a[i]) < upper(b[i]);
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  for (std::size_t i = 0; i < common; ++i) {
+    if (a[i] != b[i]) return raw(a[i]) < raw(b[i]);
+  }
+  return false;
+}
+
 bool FitsShortName(std::string_view name) {
   std::size_t dot = name.find('.');
   std::string_view base = name.substr(0, dot);
@@ -99,6 +113,11 @@ Status FindMeasurementFiles(FileSystem& fs, std::string_view mask, std::vector<F
   if (m.pattern.empty()) return Status::Ok();
   std::vector<DirEntry> entries;
   PELOTRAN_RETURN_IF_ERROR(fs.ListDirectory(m.directory, &entries));
+  // Directories list their names in an order of their own (a hash on ext4,
+  // creation order elsewhere), and the order of the files decides the order
+  // of the lines inserted under one sample and of the screen output.
+  std::sort(entries.begin(), entries.end(),
+            [](const DirEntry& a, const DirEntry& b) { return NameOrderLess(a.name, b.name); });
   for (const DirEntry& entry : entries) {
     if (entry.name.empty() || entry.name[0] == '.') continue;
     if (!entry.regular_file || !MatchesPattern(m.pattern, entry.name)) continue;

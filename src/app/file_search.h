@@ -42,13 +42,20 @@ Mask SplitMask(std::string_view mask, std::string_view separators = kMaskSeparat
 /// nothing.
 bool MatchesPattern(std::string_view pattern, std::string_view name);
 
+/// The order in which found files are taken: the names' bytes compared with
+/// ASCII a-z read as A-Z ("ab12-3a.dim" before "AB12-3B.DIM", "Z" before
+/// "_"), ties broken by the raw bytes ("AB.SFM" before "ab.sfm"); a name
+/// comes before the longer names it begins. NTFS lists names so; the same
+/// session thus gives the same bytes on every file system.
+bool NameOrderLess(std::string_view a, std::string_view b);
+
 /// True for a name of the instruments' 8.3 form: a base name of 1 to 8
 /// characters, at most one dot, at most 3 characters after it.
 bool FitsShortName(std::string_view name);
 
-/// The regular files of the mask's directory whose names match, in the
-/// directory's own order. Names starting with '.' are never taken; a
-/// matching name that does not fit 8.3 is skipped with a notice.
+/// The regular files of the mask's directory whose names match, in
+/// NameOrderLess order whatever the directory's own order. Names starting with '.' are never taken;
+/// a matching name that does not fit 8.3 is skipped with a notice.
 Status FindMeasurementFiles(FileSystem& fs, std::string_view mask, std::vector<FoundFile>* files,
                             std::vector<Notice>* notices);
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -169,7 +172,31 @@ TEST(MaskTest, ShortNames) {
   }
 }
 
-TEST(FindMeasurementFilesTest, TakesMatchingRegularShortNamesInDirectoryOrder) {
+TEST(MaskTest, NameOrderComparesLettersUpperCasedThenRawBytes) {
+  // Each name comes before the next.
+  const char* const ordered[] = {
+      "A",
+      "A.SFM",  // '.' (46) before '1' (49)
+      "A1",
+      "AB",      // a name before the longer names it begins
+      "AB.SFM",  // tie upper-cased with the next: raw 'A' before 'a'
+      "ab.sfm",
+      "ab12-3a.dim",  // lower case sorts as upper: before AB12-3B
+      "AB12-3B.DIM", "AZ",
+      "a_",  // '_' (95) after 'Z' (90) once letters are upper-cased
+      "\x7f",
+      "\x80",  // bytes above 127 after ASCII, compared unsigned
+      "\xc3\x89",
+      "\xc3\xa9",  // accented letters keep their case: compared exactly
+  };
+  for (std::size_t i = 0; i + 1 < std::size(ordered); ++i) {
+    EXPECT_TRUE(NameOrderLess(ordered[i], ordered[i + 1])) << ordered[i] << " " << ordered[i + 1];
+    EXPECT_FALSE(NameOrderLess(ordered[i + 1], ordered[i])) << ordered[i] << " " << ordered[i + 1];
+  }
+  EXPECT_FALSE(NameOrderLess("AB.SFM", "AB.SFM"));
+}
+
+TEST(FindMeasurementFilesTest, TakesMatchingRegularShortNamesInNameOrder) {
   MemoryFileSystem fs;
   fs.SetDirectory("med/", {{"ZZ1-1.SFM", true},
                            {".hidden.SFM", true},
@@ -177,6 +204,7 @@ TEST(FindMeasurementFilesTest, TakesMatchingRegularShortNamesInDirectoryOrder) {
                            {"AB12-3A.SFM", true},
                            {"LONGNAME1.SFM", true},
                            {"AB12-3A.SCH", true},
+                           {"LONGNAME0.SFM", true},
                            {"AB12-3B.sfm", true}});
   std::vector<FoundFile> files;
   std::vector<Notice> notices;
@@ -184,9 +212,36 @@ TEST(FindMeasurementFilesTest, TakesMatchingRegularShortNamesInDirectoryOrder) {
   std::vector<std::string> names;
   for (const FoundFile& f : files) names.push_back(f.path());
   EXPECT_EQ(names,
-            (std::vector<std::string>{"med/ZZ1-1.SFM", "med/AB12-3A.SFM", "med/AB12-3B.sfm"}));
-  const std::vector<Notice> expected = {NameNot83{"med/LONGNAME1.SFM"}};
+            (std::vector<std::string>{"med/AB12-3A.SFM", "med/AB12-3B.sfm", "med/ZZ1-1.SFM"}));
+  // The notices of names too long follow the same order.
+  const std::vector<Notice> expected = {NameNot83{"med/LONGNAME0.SFM"},
+                                        NameNot83{"med/LONGNAME1.SFM"}};
   EXPECT_EQ(notices, expected);
+}
+
+TEST(FindMeasurementFilesTest, EveryOrderOfTheDirectoryGivesTheSameFiles) {
+  // The same session listed in creation order, in reverse and shuffled as a
+  // hashing file system would give it.
+  std::vector<DirEntry> entries = {
+      {"AMSPA.002", true},   {"LOTE01.SUS", true}, {"lote02.sus", true},
+      {"MSPA.001", true},    {"PA00013.1A", true}, {"PA12-2A.PRN", true},
+      {"pa12-2b.dim", true}, {"PA13.1B", true},    {"PA13.1b", true}};
+  const std::vector<std::string> sorted = {"AMSPA.002",   "LOTE01.SUS", "lote02.sus",
+                                           "MSPA.001",    "PA00013.1A", "PA12-2A.PRN",
+                                           "pa12-2b.dim", "PA13.1B",    "PA13.1b"};
+  std::mt19937 random(12);
+  for (int order = 0; order < 6; ++order) {
+    if (order == 1) std::reverse(entries.begin(), entries.end());
+    if (order >= 2) std::shuffle(entries.begin(), entries.end(), random);
+    MemoryFileSystem fs;
+    fs.SetDirectory("", entries);
+    std::vector<FoundFile> files;
+    std::vector<Notice> notices;
+    ASSERT_TRUE(FindMeasurementFiles(fs, "*.*", &files, &notices).ok());
+    std::vector<std::string> names;
+    for (const FoundFile& f : files) names.push_back(f.name);
+    EXPECT_EQ(names, sorted) << "order " << order;
+  }
 }
 
 TEST(FindMeasurementFilesTest, MissingDirectoryIsAnError) {
