@@ -21,15 +21,23 @@ cmake --preset windows -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 (cd "$build" && ctest --output-on-failure --no-tests=error -j "$(nproc)" --timeout 300)
 
-# Byte for byte the same results: every file of the example session, in
-# one fixed order (the two systems' directories list names in orders of
-# their own), run through both programs.
+# Byte for byte the same results: every file of the example session run
+# through both programs one by one, then the whole session in one run (both
+# programs take the files in the same name order, whatever their
+# directories' order).
 if [ -x "$linux_build/pelotran" ]; then
   work="$(mktemp -d)"
-  for side in linux windows; do
+  for side in linux windows whole-linux whole-windows; do
     mkdir -p "$work/$side"
     cp -r "$build/package-example/." "$work/$side/"
   done
+  (cd "$work/whole-linux" && { "$linux_build/pelotran" 'med/*.*' DADOS.TXT || echo "exit $?"; } \
+    >../whole-linux.out 2>../whole-linux.err)
+  (cd "$work/whole-windows" && { wine "$build/pelotran.exe" 'med/*.*' DADOS.TXT || echo "exit $?"; } \
+    >../whole-windows.out 2>../whole-windows.err)
+  cmp "$work/whole-linux/DADOS.TXT" "$work/whole-windows/DADOS.TXT"
+  tr -d '\r' <"$work/whole-windows.out" | cmp "$work/whole-linux.out" -
+  tr -d '\r' <"$work/whole-windows.err" | cmp "$work/whole-linux.err" -
   for name in $(cd "$work/linux/med" && ls | LC_ALL=C sort); do
     (cd "$work/linux" && { "$linux_build/pelotran" "med/$name" DADOS.TXT || echo "exit $?"; } \
       >>../linux.out 2>>../linux.err)
@@ -46,5 +54,5 @@ if [ -x "$linux_build/pelotran" ]; then
     exit 1
   fi
   rm -rf "$work"
-  echo "windows: the example session gives the same bytes on Linux and Windows"
+  echo "windows: the example session gives the same bytes on Linux and Windows, file by file and whole"
 fi

@@ -1,32 +1,67 @@
 #include "app/file_search.h"
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 namespace pelotran {
 
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Iterative glob with backtracking to the last '*': linear in practice and
-// never exponential.
-bool Glob(std::string_view p, std::string_view s) {
-  std::size_t pi = 0, si = 0;
-  std::size_t star = std::string_view::npos, mark = 0;
-  while (si < s.size()) {
-    if (pi < p.size() && (p[pi] == '?' || (p[pi] != '*' && Lower(p[pi]) == Lower(s[si])))) {
-      ++pi;
-      ++si;
-    } else if (pi < p.size() && p[pi] == '*') {
-      star = pi++;
-      mark = si;
-    } else if (star != std::string_view::npos) {
-      pi = star + 1;
-      si = ++mark;
-    } else {
-      return false;
+// A letter of the pattern takes the same letter of either case; every other
+// byte, those above 127 too, only itself.
+bool SameCharacter(char p, char s) { return Upper(p) == Upper(s); }
+
+bool OnlyWildcards(std::string_view p) {
+  return p.find_first_not_of("*?") == std::string_view::npos;
+}
+
+// The command prompt's rules for 8.3 names. Whether pattern position i
+// matches the rest of the name from position j is worked out once for each
+// pair, from the end backwards: a '*' can try every split without the
+// search ever growing exponential. '?' and '.' take no choice: a '?' takes
+// the next character unless the name has none before its dot or its end,
+// where it takes nothing; a '.' takes the name's dot, or the end of a name
+// that has none when only wildcards follow it.
+bool Match(std::string_view p, std::string_view s) {
+  const std::size_t columns = s.size() + 1;
+  // matches[i * columns + j]: p.substr(i) matches s.substr(j).
+  std::vector<char> matches((p.size() + 1) * columns, 0);
+  matches[p.size() * columns + s.size()] = 1;
+  const bool name_has_dot = s.find('.') != std::string_view::npos;
+  for (std::size_t i = p.size(); i-- > 0;) {
+    const bool dot_may_end = p[i] == '.' && !name_has_dot && OnlyWildcards(p.substr(i + 1));
+    for (std::size_t j = s.size() + 1; j-- > 0;) {
+      const bool at_end = j == s.size();
+      bool m = false;
+      switch (p[i]) {
+        case '*':
+          m = matches[(i + 1) * columns + j] || (!at_end && matches[i * columns + j + 1]);
+          break;
+        case '?':
+          if (at_end || s[j] == '.') {
+            m = matches[(i + 1) * columns + j];
+          } else {
+            m = matches[(i + 1) * columns + j + 1];
+          }
+          break;
+        case '.':
+          if (at_end) {
+            m = dot_may_end;
+          } else {
+            m = s[j] == '.' && matches[(i + 1) * columns + j + 1];
+          }
+          break;
+        default:
+          m = !at_end && SameCharacter(p[i], s[j]) && matches[(i + 1) * columns + j + 1];
+          break;
+      }
+      matches[i * columns + j] = m;
     }
   }
-  while (pi < p.size() && p[pi] == '*') ++pi;
-  return pi == p.size();
+  return matches[0];
 }
 
 }  // namespace
@@ -45,10 +80,19 @@ Mask SplitMask(std::string_view mask, std::string_view separators) {
 
 bool MatchesPattern(std::string_view pattern, std::string_view name) {
   if (pattern.empty()) return false;
-  if (Glob(pattern, name)) return true;
-  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
-      name.find('.') == std::string_view::npos) {
-    return Glob(pattern.substr(0, pattern.size() - 2), name);
+  return Match(pattern, name);
+}
+
+bool NameOrderLess(std::string_view a, std::string_view b) {
+  const auto upper = [](char c) { return static_cast<unsigned char>(Upper(c)); };
+  const auto raw = [](char c) { return static_cast<unsigned char>(c); };
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (upper(a[i]) != upper(b[i])) return upper(a[i]) < upper(b[i]);
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  for (std::size_t i = 0; i < common; ++i) {
+    if (a[i] != b[i]) return raw(a[i]) < raw(b[i]);
   }
   return false;
 }
@@ -69,6 +113,11 @@ Status FindMeasurementFiles(FileSystem& fs, std::string_view mask, std::vector<F
   if (m.pattern.empty()) return Status::Ok();
   std::vector<DirEntry> entries;
   PELOTRAN_RETURN_IF_ERROR(fs.ListDirectory(m.directory, &entries));
+  // Directories list their names in an order of their own (a hash on ext4,
+  // creation order elsewhere), and the order of the files decides the order
+  // of the lines inserted under one sample and of the screen output.
+  std::sort(entries.begin(), entries.end(),
+            [](const DirEntry& a, const DirEntry& b) { return NameOrderLess(a.name, b.name); });
   for (const DirEntry& entry : entries) {
     if (entry.name.empty() || entry.name[0] == '.') continue;
     if (!entry.regular_file || !MatchesPattern(m.pattern, entry.name)) continue;

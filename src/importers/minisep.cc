@@ -51,9 +51,10 @@ PreparedSusceptibilityFile PrepareMinisepFile(const FoundFile& file, std::string
   TextReader reader(contents);
   reader.SkipLine();  // the header line says nothing the program uses
   while (!reader.AtEnd()) {
-    // A record counts by its first 255 characters, as the meter's files
-    // have always been read.
-    const std::string_view line = Cut(reader.ReadLine(), 255);
+    // The whole record counts, however long: a record padded past 255
+    // characters still gives its values (older readings cut it there and
+    // archived a 0 for a value that stood beyond).
+    const std::string_view line = reader.ReadLine();
     const auto fields = RecordFields(line);
     const std::string_view kind = Cut(fields[1], 20);
     const std::string name(Cut(fields[2], 8));

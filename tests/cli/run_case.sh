@@ -2,12 +2,10 @@
 # Runs one command-line case of tests/cli and compares what the program did
 # with the case's expected files.
 #
-#   run_case.sh [--update] PELOTRAN LISTING_SHIM CASE_DIR [TOOL...]
+#   run_case.sh [--update] PELOTRAN CASE_DIR [TOOL...]
 #
-# PELOTRAN is the built program, LISTING_SHIM the library that makes every
-# directory list its entries in name order (see name_order_listing.cc), the
-# TOOLs are the programs a case's setup may run by name (the writers of the
-# example session's binary files). With --update the expected files of the
+# PELOTRAN is the built program, the TOOLs are the programs a case's setup
+# may run by name (the writers of the example session's binary files). With --update the expected files of the
 # case are rewritten from the run instead of compared; so they are when
 # PELOTRAN_CLI_UPDATE is 1 (scripts/update-cli-cases.sh runs the cases so).
 #
@@ -19,6 +17,10 @@
 #                                    readable byte layout LAYOUT (then
 #                                    remove LAYOUT, or it counts as left)
 #                remove PATH...      delete files
+#                recreate PATH...    make each file anew, in the order
+#                                    given, so that the directory holds
+#                                    them in that order of creation (the
+#                                    program must not depend on it)
 #                truncate PATH SIZE  cut a file to SIZE bytes
 #                chmod MODE PATH     change a file's mode
 #                unprivileged        run the program as "nobody" when the
@@ -43,8 +45,8 @@ if [ "$1" = "--update" ]; then
   update=1
   shift
 fi
-if [ $# -lt 3 ]; then
-  echo "uso: run_case.sh [--update] PELOTRAN LISTING_SHIM CASE_DIR [TOOL...]" >&2
+if [ $# -lt 2 ]; then
+  echo "uso: run_case.sh [--update] PELOTRAN CASE_DIR [TOOL...]" >&2
   exit 2
 fi
 # The program runs in another directory: every path is made absolute.
@@ -55,9 +57,8 @@ absolute() {
   esac
 }
 pelotran=$(absolute "$1")
-shim=$(absolute "$2")
-case_dir=$(absolute "$3")
-shift 3
+case_dir=$(absolute "$2")
+shift 2
 tools=
 for tool in "$@"; do
   tools="$tools $(absolute "$tool")"
@@ -71,7 +72,6 @@ fail() {
 
 [ -f "$case_dir/args" ] || fail "no args file in $case_dir"
 [ -x "$pelotran" ] || fail "no program at $pelotran"
-[ -f "$shim" ] || fail "no listing library at $shim"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pelotran-cli.XXXXXX") || fail "no temporary directory"
 trap 'rm -rf "$work"' EXIT
@@ -148,6 +148,13 @@ if [ -f "$case_dir/setup" ]; then
           rm -f "$path" || fail "setup: $line failed"
         done
         ;;
+      recreate)
+        for path in "$@"; do
+          path=$(checked_path "$path") || exit 1
+          mv "$path" "$work/recreated" && cp -p "$work/recreated" "$path" &&
+            rm "$work/recreated" || fail "setup: $line failed"
+        done
+        ;;
       truncate)
         [ $# -eq 2 ] || fail "setup: truncate PATH SIZE: $line"
         path=$(checked_path "$1") || exit 1
@@ -181,14 +188,11 @@ while IFS= read -r arg || [ -n "$arg" ]; do
   set -- "$@" "$arg"
 done <"$case_dir/args"
 
-# A sanitizer build's program is loaded after the library; the sanitizer must
-# accept that.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 if [ $unprivileged = 1 ]; then
-  (cd "$run" && LD_PRELOAD=$shim exec setpriv --reuid=65534 --regid=65534 --clear-groups \
+  (cd "$run" && exec setpriv --reuid=65534 --regid=65534 --clear-groups \
     "$pelotran" "$@") >"$stdout_target" 2>"$actual/stderr"
 else
-  (cd "$run" && LD_PRELOAD=$shim exec "$pelotran" "$@") >"$stdout_target" 2>"$actual/stderr"
+  (cd "$run" && exec "$pelotran" "$@") >"$stdout_target" 2>"$actual/stderr"
 fi
 echo $? >"$actual/exit_code"
 [ -f "$actual/stdout" ] || : >"$actual/stdout"

@@ -237,16 +237,21 @@ TEST(MinisepTest, HeaderOnlyAndEmptyFiles) {
   }
 }
 
-TEST(MinisepTest, RecordsCountByTheirFirst255CharactersAndAnyLineEnd) {
-  // The susceptibility starts at character 256: it is cut off and reads 0.
-  std::string record = "sus PA15-1A NRM";
-  record.resize(255, ' ');
+TEST(MinisepTest, ValueBeyondCharacter255IsNotCutOffAndAnyLineEndEndsARecord) {
+  // The susceptibility starts at character 256, and an anisotropy record
+  // holds its last axis beyond it: once cut there, they were archived as 0.
+  std::string sus = "sus PA15-1A NRM";
+  sus.resize(255, ' ');
+  std::string ani = "ani PA15-1A AMS 1.012 0.15 352.4 12.1 1.0234 84.0 -3.5 0.9981 170.2";
+  ani.resize(300, ' ');
   MemoryFileSystem fs;
-  fs.AddFile("med/LOTE.SUS", "MINISEP\n" + record + "0.5\r" + "sus PA15-1A AF5 0.25\n");
+  fs.AddFile("med/LOTE.SUS",
+             "MINISEP\n" + sus + "0.5\r" + "sus PA15-1A AF5 0.25\r\n" + ani + "-77.3 0.9786\n");
   ImportRun r = RunImporter(MinisepImporter(), "med/", "LOTE.SUS", Data({kWaiting}), fs);
   ASSERT_TRUE(r.status.ok());
-  EXPECT_EQ(r.data_file, Data({"amo 1A 20.0 15.0 \"MINISEP\" \"xxx\",0,0 \"xxx\",0,0",
-                               "\"SUS\" \"AF5\" 0.25", "\"SUS\" \"NRM\" 0"}));
+  EXPECT_EQ(r.data_file, Data({"amo 1A 20.0 15.0 \"MINISEP\" \"xxx\",0,0 \"MINISEP\",1,0.2",
+                               "\"ANI\" \"AMS\" 352.4,12.1,1.023 84,-3.5,0.998 170.2,-77.3,0.979",
+                               "\"SUS\" \"AF5\" 0.25", "\"SUS\" \"NRM\" 0.5"}));
 }
 
 TEST(MinisepTest, NameAndLabelAreCut) {
