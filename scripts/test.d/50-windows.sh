@@ -19,7 +19,12 @@ wine cmd /c exit >/dev/null 2>&1 || true
 
 cmake --preset windows -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)"
-(cd "$build" && ctest --output-on-failure --no-tests=error -j "$(nproc)" --timeout 300)
+# Started side by side, the first test programs race to start wine's
+# server, and one that loses fails before it has run (a failure in 0.01 s
+# without output). A test run again after that is a run of wine, not of a
+# flaky test: a test that fails twice fails the suite.
+(cd "$build" && ctest --output-on-failure --no-tests=error -j "$(nproc)" --timeout 300 \
+  --repeat until-pass:2)
 
 # Byte for byte the same results: every file of the example session run
 # through both programs one by one, then the whole session in one run (both

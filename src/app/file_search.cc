@@ -130,16 +130,22 @@ Status FindMeasurementFiles(FileSystem& fs, std::string_view mask, std::vector<F
   return Status::Ok();
 }
 
-Status RefuseDataFileAmongMeasurementFiles(FileSystem& fs, const std::vector<FoundFile>& files,
+std::vector<FoundIdentity> IdentifyFiles(FileSystem& fs, const std::vector<FoundFile>& files) {
+  std::vector<FoundIdentity> ids(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    ids[i].status = fs.Identity(files[i].path(), &ids[i].id);
+  }
+  return ids;
+}
+
+Status RefuseDataFileAmongMeasurementFiles(const std::vector<FoundIdentity>& ids,
                                            const FileId& data_file_id,
                                            const std::string& data_file) {
-  for (const FoundFile& file : files) {
-    FileId id;
-    Status status = fs.Identity(file.path(), &id);
+  for (const FoundIdentity& found : ids) {
     // Gone since it was listed: not the data file, which the run holds.
-    if (status.number() == kErrFileNotFound) continue;
-    PELOTRAN_RETURN_IF_ERROR(status);
-    if (id == data_file_id) return Status::Error(kErrDataFileIsMeasurementFile, data_file);
+    if (found.status.number() == kErrFileNotFound) continue;
+    PELOTRAN_RETURN_IF_ERROR(found.status);
+    if (found.id == data_file_id) return Status::Error(kErrDataFileIsMeasurementFile, data_file);
   }
   return Status::Ok();
 }

@@ -59,13 +59,23 @@ bool FitsShortName(std::string_view name);
 Status FindMeasurementFiles(FileSystem& fs, std::string_view mask, std::vector<FoundFile>* files,
                             std::vector<Notice>* notices);
 
-/// Error 1 naming `data_file` when one of `files` is the data file itself
-/// (the same file, however the two paths are spelt: a link, "./", ".."),
-/// as when the data file is kept among the measurement files, or an
+/// What the file system says each found file is (links followed): its
+/// identity, or the error asking it gave. Asked right after the listing, on
+/// the thread that lists, so that the run's own thread only compares.
+struct FoundIdentity {
+  Status status;
+  FileId id;
+};
+std::vector<FoundIdentity> IdentifyFiles(FileSystem& fs, const std::vector<FoundFile>& files);
+
+/// Error 1 naming `data_file` when one of the found files is the data file
+/// itself (the same file, however the two paths are spelt: a link, "./",
+/// ".."), as when the data file is kept among the measurement files, or an
 /// instrument file is given as the data file. Merging a data file into
-/// itself would archive its own lines as measurements. A file gone since it
-/// was listed is none; any other error asking a file stops the run.
-Status RefuseDataFileAmongMeasurementFiles(FileSystem& fs, const std::vector<FoundFile>& files,
+/// itself would archive its own lines as measurements. `ids` are the found
+/// files' identities (IdentifyFiles). A file gone since it was listed is
+/// none; any other error asking a file stops the run.
+Status RefuseDataFileAmongMeasurementFiles(const std::vector<FoundIdentity>& ids,
                                            const FileId& data_file_id,
                                            const std::string& data_file);
 

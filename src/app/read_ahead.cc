@@ -19,6 +19,8 @@ ReadAhead::ReadAhead(FileSystem& fs, std::string mask, std::size_t budget, int t
     threads_.emplace_back([this] {
       List();
       changed_.notify_all();
+      Identify();
+      changed_.notify_all();
       Work();
     });
     while (threads_.size() < static_cast<std::size_t>(threads)) {
@@ -72,6 +74,22 @@ void ReadAhead::List() {
   slots_ = std::move(slots);
   slot_of_ = std::move(slot_of);
   listed_ = true;
+}
+
+void ReadAhead::Identify() {
+  // The other threads read ahead already; the files the listing gave are
+  // this thread's until `identified_`.
+  std::vector<FoundIdentity> ids;
+  Status status;
+  try {
+    ids = IdentifyFiles(fs_, files_);
+  } catch (const std::bad_alloc&) {
+    status = Status::Error(kErrOutOfMemory, mask_);
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  ids_ = std::move(ids);
+  if (list_status_.ok()) list_status_ = std::move(status);
+  identified_ = true;
 }
 
 void ReadAhead::Work() {
@@ -130,15 +148,19 @@ void ReadAhead::Work() {
   }
 }
 
-Status ReadAhead::TakeFiles(std::vector<FoundFile>* files, std::vector<Notice>* notices) {
+Status ReadAhead::TakeFiles(std::vector<FoundFile>* files, std::vector<Notice>* notices,
+                            std::vector<FoundIdentity>* ids) {
   if (threads_.empty()) {
     // Without a thread: list now; nothing is read ahead.
-    return FindMeasurementFiles(fs_, mask_, files, notices);
+    PELOTRAN_RETURN_IF_ERROR(FindMeasurementFiles(fs_, mask_, files, notices));
+    *ids = IdentifyFiles(fs_, *files);
+    return Status::Ok();
   }
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return listed_; });
+  changed_.wait(lock, [&] { return identified_; });
   *files = std::move(files_);
   notices->insert(notices->end(), notices_.begin(), notices_.end());
+  *ids = std::move(ids_);
   return list_status_;
 }
 

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/file_search.h"
 #include "importers/importers.h"
 #include "platform/file_system.h"
 #include "platform/status.h"
@@ -46,9 +47,10 @@ class ReadAhead {
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
 
-  /// The listing: what FindMeasurementFiles gives for the mask. Waits for it.
-  /// Call once.
-  Status TakeFiles(std::vector<FoundFile>* files, std::vector<Notice>* notices);
+  /// The listing: what FindMeasurementFiles gives for the mask, and what
+  /// IdentifyFiles gives for its files. Waits for it. Call once.
+  Status TakeFiles(std::vector<FoundFile>* files, std::vector<Notice>* notices,
+                   std::vector<FoundIdentity>* ids);
 
   /// The import of `file` (one of the listing, taken in its order) by
   /// `importer`: prepared ahead when that went well, otherwise not yet
@@ -67,6 +69,8 @@ class ReadAhead {
   };
 
   void List();
+  /// The identities of the listed files, asked while the others read ahead.
+  void Identify();
   void Work();
 
   FileSystem& fs_;
@@ -76,10 +80,12 @@ class ReadAhead {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool listed_ = false;
+  bool identified_ = false;
   bool stop_ = false;
   Status list_status_;
   std::vector<FoundFile> files_;
   std::vector<Notice> notices_;
+  std::vector<FoundIdentity> ids_;
   std::vector<Slot> slots_;  ///< the files to read ahead, in order
   std::unordered_map<std::string, std::size_t> slot_of_;
   std::size_t next_read_ = 0;  ///< the next slot a thread takes up

@@ -21,9 +21,9 @@ Status RunArchive(FileSystem& fs, std::string_view mask, const std::string& data
 
   std::vector<FoundFile> files;
   std::vector<Notice> file_notices;
-  PELOTRAN_RETURN_IF_ERROR(measurement_files.TakeFiles(&files, &file_notices));
-  PELOTRAN_RETURN_IF_ERROR(
-      RefuseDataFileAmongMeasurementFiles(fs, files, locked->Identity(), data_file));
+  std::vector<FoundIdentity> ids;
+  PELOTRAN_RETURN_IF_ERROR(measurement_files.TakeFiles(&files, &file_notices, &ids));
+  PELOTRAN_RETURN_IF_ERROR(RefuseDataFileAmongMeasurementFiles(ids, locked->Identity(), data_file));
   PELOTRAN_RETURN_IF_ERROR(locked->RemoveLeftovers(notices));
 
   std::vector<Notice> import_notices;

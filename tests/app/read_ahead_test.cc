@@ -34,7 +34,8 @@ std::vector<std::string> Paths(const std::vector<FoundFile>& files) {
 std::vector<FoundFile> Listed(ReadAhead& ahead) {
   std::vector<FoundFile> files;
   std::vector<Notice> notices;
-  EXPECT_TRUE(ahead.TakeFiles(&files, &notices).ok());
+  std::vector<FoundIdentity> ids;
+  EXPECT_TRUE(ahead.TakeFiles(&files, &notices, &ids).ok());
   return files;
 }
 
@@ -64,9 +65,17 @@ TEST(ReadAheadTest, ListsLikeTheSearchAndPreparesEveryFileOnce) {
   ReadAhead ahead(fs, "med/*.*");
   std::vector<FoundFile> files;
   std::vector<Notice> notices;
-  ASSERT_TRUE(ahead.TakeFiles(&files, &notices).ok());
+  std::vector<FoundIdentity> ids;
+  ASSERT_TRUE(ahead.TakeFiles(&files, &notices, &ids).ok());
   EXPECT_EQ(Paths(files), Paths(expected));
   EXPECT_EQ(notices, expected_notices);
+  // Every listed file identified, as the run's check needs, in order.
+  const std::vector<FoundIdentity> expected_ids = IdentifyFiles(fs, expected);
+  ASSERT_EQ(ids.size(), expected_ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_EQ(ids[i].status.number(), expected_ids[i].status.number()) << files[i].path();
+    EXPECT_TRUE(ids[i].id == expected_ids[i].id) << files[i].path();
+  }
   for (const FoundFile& file : files) {
     if (file.extension != ".SFM") continue;
     // Prepared ahead: its merge meets the preparation's error without
@@ -173,7 +182,8 @@ TEST(ReadAheadTest, ListingErrorsAndEarlyEndsAreClean) {
     ReadAhead ahead(fs, "nada/*.*");
     std::vector<FoundFile> files;
     std::vector<Notice> notices;
-    EXPECT_EQ(ahead.TakeFiles(&files, &notices).number(), kErrPathNotFound);
+    std::vector<FoundIdentity> ids;
+    EXPECT_EQ(ahead.TakeFiles(&files, &notices, &ids).number(), kErrPathNotFound);
   }
   // A run that stops before listing (its data file could not be read)
   // stops the work and returns.
