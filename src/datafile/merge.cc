@@ -5,7 +5,6 @@
 #include <memory>
 #include <utility>
 
-#include "datafile/data_file.h"
 #include "datafile/line_index.h"
 #include "datafile/record.h"
 #include "text/fields.h"
@@ -15,6 +14,9 @@
 namespace pelotran {
 
 namespace {
+
+// The line end written after every line of the data file.
+constexpr std::string_view kLineEnd = "\r\n";
 
 // The UTF-8 byte order mark some editors put at the start of a text file.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
