@@ -74,7 +74,7 @@ for limit_mb in 64 400 700 900; do
     exit 1
   fi
   cmp "$work/large/DADOS.TXT" "$work/before"
-  if ls -A "$work/large" | grep -q '^\.DADOS\.TXT\.pelotran-'; then
+  if ls -A "$work/large" | grep '^\.DADOS\.TXT\.pelotran-' >/dev/null; then
     echo "memory limit $limit_mb MB: a temporary file was left" >&2
     exit 1
   fi

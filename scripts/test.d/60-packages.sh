@@ -15,6 +15,9 @@ version="$(sed -n 's/^project(pelotran VERSION \([0-9.]*\).*/\1/p' "$root/CMakeL
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
+# A pipe into grep reads to its end (grep, not grep -q): grep -q stops at
+# its first match, and the writer's SIGPIPE then fails the pipe under
+# pipefail, at random.
 fail() {
   echo "packages: $*" >&2
   exit 1
@@ -24,15 +27,15 @@ fail() {
 rm -f "$linux_build"/pelotran_*.deb
 (cd "$root" && cmake --workflow --preset deb >/dev/null)
 deb="$(ls "$linux_build"/pelotran_"$version"_*.deb)"
-dpkg-deb --info "$deb" | grep -q "Version: $version" || fail "wrong version in $deb"
+dpkg-deb --info "$deb" | grep "Version: $version" >/dev/null || fail "wrong version in $deb"
 dpkg -x "$deb" "$work/deb"
 usage="$("$work/deb/usr/bin/pelotran")"
 [ "$usage" = "Uso: PELOTRAN  arquivo(s)-de-medida  arquivo-dos-dados" ] || fail "usage line: $usage"
 [ "$(MANPATH="$work/deb/usr/share/man" man -w pelotran)" = "$work/deb/usr/share/man/man1/pelotran.1" ] ||
   fail "man does not find pelotran.1"
-MANPATH="$work/deb/usr/share/man" MANWIDTH=80 man pelotran 2>/dev/null | grep -q "SINOPSE" ||
+MANPATH="$work/deb/usr/share/man" MANWIDTH=80 man pelotran 2>/dev/null | grep "SINOPSE" >/dev/null ||
   fail "the Portuguese manual page does not render"
-MANPATH="$work/deb/usr/share/man" MANWIDTH=80 man -L en pelotran 2>/dev/null | grep -q "SYNOPSIS" ||
+MANPATH="$work/deb/usr/share/man" MANWIDTH=80 man -L en pelotran 2>/dev/null | grep "SYNOPSIS" >/dev/null ||
   fail "the English manual page does not render"
 grep -q "pelotran $version" "$work/deb/usr/share/man/man1/pelotran.1" || fail "no version in pelotran.1"
 for f in README.md exemplo/DADOS.TXT exemplo/med/PA12-1A.SFM exemplo/med/LOTE01.REM; do
