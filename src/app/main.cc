@@ -24,17 +24,22 @@ class StdoutStream : public pelotran::OutputStream {
  public:
   pelotran::Status Write(std::string_view bytes) override {
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) return Failed();
+    if (!bytes.empty()) line_open_ = bytes.back() != '\n';
     return pelotran::Status::Ok();
   }
   pelotran::Status Flush() override {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) return Failed();
     return pelotran::Status::Ok();
   }
+  /// True while the last line written has no line break yet (the screen
+  /// line of the file names a run writes as it goes).
+  bool line_open() const { return line_open_; }
 
  private:
   static pelotran::Status Failed() {
     return pelotran::Status::Error(pelotran::kErrWrite, std::string(pelotran::kStandardOutputName));
   }
+  bool line_open_ = false;
 };
 
 #ifdef _WIN32
@@ -90,31 +95,66 @@ void StderrLine(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_s
 
 #endif
 
+// Writes `text` to standard output; the exit code: 0, or the error's.
+int Show(StdoutStream& out, const std::string& text, int code) {
+  pelotran::Status s = out.Write(text);
+  if (s.ok()) s = out.Flush();
+  return s.ok() ? code : s.number();
+}
+
+// The usage line on standard output, the reason on standard error, exit 1:
+// a script can tell that nothing was done.
+int Usage(StdoutStream& out, const std::string& reason) {
+  const int code = Show(out, std::string(pelotran::kUsage) + "\n", 1);
+  StderrLine(reason);
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args = Arguments(argc, argv);
+  std::vector<std::string> args = Arguments(argc, argv);
   StdoutStream out;
-  if (args.size() != 3) {
-    pelotran::Status s = out.Write(std::string(pelotran::kUsage) + "\n");
-    if (s.ok()) s = out.Flush();
-    return s.ok() ? 0 : s.number();
+  // Options come only as the first argument, so that a mask or a data file
+  // whose name begins with '-' is still taken as one (after "--" too).
+  pelotran::RunOptions options;
+  std::size_t first = 1;
+  if (args.size() > 1) {
+    const std::string& option = args[1];
+    if (option == "--help") return Show(out, pelotran::HelpText(), 0);
+    if (option == "--version") return Show(out, pelotran::VersionLine() + "\n", 0);
+    if (option == "-n" || option == "--dry-run") {
+      options.dry_run = true;
+      first = 2;
+    } else if (option == "--") {
+      first = 2;
+    } else if (option.size() > 1 && option[0] == '-') {
+      return Usage(out, pelotran::UnknownOptionLine(option));
+    }
   }
+  if (args.size() != first + 2) return Usage(out, pelotran::ArgumentCountLine(args.size() - first));
+  const std::string& mask = args[first];
+  const std::string& data_file = args[first + 1];
+
   std::vector<pelotran::Notice> notices;
+  pelotran::RunTally tally;
   pelotran::Status status;
   try {
-    status = pelotran::RunArchive(pelotran::RealFileSystem(), args[1], args[2], out, &notices);
+    status = pelotran::RunArchive(pelotran::RealFileSystem(), mask, data_file, out, &notices,
+                                  &tally, options);
   } catch (const std::bad_alloc&) {
     // Everything the run held is given back on the way here: the data file
     // was not replaced and the new file beside it is removed.
-    status = pelotran::Status::Error(pelotran::kErrOutOfMemory, args[2]);
+    status = pelotran::Status::Error(pelotran::kErrOutOfMemory, data_file);
   }
-  // Progress written so far goes out before the error line.
+  // The screen line a stopped run left open is ended, so that the error
+  // line stands on a line of its own on a terminal; progress written so far
+  // goes out before it.
+  if (!status.ok() && out.line_open()) (void)out.Write("\n");
   (void)out.Flush();
   for (const pelotran::Notice& notice : notices) StderrLine(pelotran::NoticeLine(notice));
-  if (!status.ok()) {
-    StderrLine(pelotran::ErrorLine(status));
-    return status.number();
-  }
-  return 0;
+  if (!status.ok()) StderrLine(pelotran::ErrorLine(status));
+  StderrLine(
+      pelotran::SummaryLine(tally, data_file, notices.size(), !status.ok(), options.dry_run));
+  return status.ok() ? 0 : status.number();
 }

@@ -1,6 +1,11 @@
 #include "app/messages.h"
 
+#include <cstddef>
 #include <variant>
+
+#ifndef PELOTRAN_VERSION
+#error "the build gives the version of the program as PELOTRAN_VERSION"
+#endif
 
 namespace pelotran {
 
@@ -8,6 +13,8 @@ namespace {
 
 constexpr std::string_view kErrorPrefix = "PELOTRAN: erro de E/S ";
 constexpr std::string_view kNoticePrefix = "PELOTRAN: aviso: ";
+constexpr std::string_view kErrorLinePrefix = "PELOTRAN: ";
+constexpr std::string_view kSummaryPrefix = "PELOTRAN: resumo: ";
 
 // A few words for the causes a technician can act on; the error number
 // already says the rest.
@@ -102,7 +109,118 @@ std::string Text(const AlreadyArchived& n) {
          std::to_string(n.line_number) + " de " + n.data_file + "; nao foi repetida";
 }
 
+std::string Text(const NoFileSelected& n) {
+  std::string text = "nenhum arquivo selecionado pela mascara \"" + n.mask + "\" ";
+  text += n.directory.empty() ? "no diretorio atual" : "no diretorio " + n.directory;
+  if (!n.with_slashes.empty()) {
+    text += " (neste sistema o separador de diretorios e a barra /: \"" + n.with_slashes + "\")";
+  }
+  return text;
+}
+
+std::string Text(const NoFormatTakes& n) {
+  std::string text = n.path + " ignorado: nenhum formato de instrumento tem essa forma de nome";
+  if (!n.in_taken_case.empty()) {
+    text += " (os formatos so aceitam o nome em maiusculas ou em minusculas: " + n.in_taken_case +
+            " seria aceito)";
+  }
+  return text;
+}
+
+// "1 arquivo", "2 arquivos": `one` and `many` are the whole phrase after
+// the number.
+std::string Count(std::size_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+// The exit codes a technician may meet, in the order the help lists them.
+constexpr int kExitCodes[] = {kErrDataFileIsMeasurementFile,
+                              kErrFileNotFound,
+                              kErrPathNotFound,
+                              kErrTooManyOpenFiles,
+                              kErrAccessDenied,
+                              kErrNotSameDevice,
+                              kErrRead,
+                              kErrWrite,
+                              kErrBadNumber,
+                              kErrOutOfMemory};
+
 }  // namespace
+
+std::string HelpText() {
+  std::string text(kUsage);
+  text += "\n";
+  text +=
+      "     PELOTRAN  -n  arquivo(s)-de-medida  arquivo-dos-dados\n"
+      "\n"
+      "Arquiva uma sessao de medidas no arquivo de dados do laboratorio: acha os\n"
+      "arquivos de medida que a mascara seleciona (magnetometros MOLSPIN, SCHONSTEDT,\n"
+      "criogenico e DIGICO, listagens .PRN e .DIM, MINISEP e series MS e AMS), acha a\n"
+      "linha de cada amostra medida no arquivo de dados, preenche seus campos e insere\n"
+      "sob ela uma linha por resultado. Em erro, o arquivo de dados fica como estava.\n"
+      "No Linux, ponha a mascara entre aspas ('med/*.*'), para que o shell nao a expanda.\n"
+      "\n"
+      "Opcoes (so como primeiro argumento):\n"
+      "  -n, --dry-run  faz a execucao inteira, mas nao grava nada\n"
+      "  --help         mostra este texto\n"
+      "  --version      mostra a versao\n"
+      "\n"
+      "Codigos de saida:\n"
+      "  0    arquivado (ou nada a arquivar)\n"
+      "  1    uso incorreto; ou arquivo de dados entre os arquivos de medida\n";
+  for (int code : kExitCodes) {
+    if (code == kErrDataFileIsMeasurementFile) continue;
+    std::string number = std::to_string(code);
+    number.resize(5, ' ');
+    text += "  " + number + std::string(ErrorMeaning(code)) + "\n";
+  }
+  text +=
+      "\n"
+      "Manual: man pelotran (no Windows, MANUAL.TXT ao lado do pelotran.exe).\n"
+      "Formatos dos instrumentos: formatos.md em /usr/share/doc/pelotran (no Windows,\n"
+      "FORMATOS.TXT ao lado do pelotran.exe).\n";
+  return text;
+}
+
+std::string VersionLine() { return std::string("pelotran ") + PELOTRAN_VERSION; }
+
+std::string UnknownOptionLine(std::string_view option) {
+  return std::string(kErrorLinePrefix) + "opcao desconhecida: " + std::string(option) +
+         " (as opcoes sao -n, --dry-run, --help e --version)";
+}
+
+std::string ArgumentCountLine(std::size_t arguments) {
+  std::string line(kErrorLinePrefix);
+  line += "esperados 2 argumentos (a mascara e o arquivo de dados), recebidos " +
+          std::to_string(arguments);
+  if (arguments > 2) line += " (no Linux, ponha a mascara entre aspas: 'med/*.*')";
+  return line;
+}
+
+std::string SummaryLine(const RunTally& tally, const std::string& data_file,
+                        std::size_t notice_count, bool stopped, bool dry_run) {
+  std::string line(kSummaryPrefix);
+  if (dry_run) line = "PELOTRAN: resumo do ensaio (-n): ";
+  if (tally.listed) {
+    line += tally.files_found == 0
+                ? std::string("nenhum arquivo encontrado")
+                : Count(tally.files_found, "arquivo encontrado", "arquivos encontrados");
+  }
+  if (stopped) {
+    if (tally.listed) line += ", ";
+    line += "a execucao parou no erro acima; nada foi arquivado";
+  } else if (tally.files_found > 0) {
+    line += ", ";
+    line += dry_run ? Count(tally.files_archived, "seria arquivado", "seriam arquivados")
+                    : Count(tally.files_archived, "arquivado", "arquivados");
+    line += " (" + Count(tally.samples, "amostra", "amostras") + ", ";
+    line += Count(tally.lines_added, "linha acrescentada", "linhas acrescentadas") + ")";
+  }
+  if (!stopped) line += ", " + Count(notice_count, "aviso", "avisos");
+  line += "; " + data_file;
+  line += tally.data_file_updated ? " atualizado" : " nao foi alterado";
+  return line;
+}
 
 std::string_view ErrorMeaning(int number) {
   switch (number) {

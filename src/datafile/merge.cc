@@ -157,6 +157,9 @@ Status Merger::RunPass(const PassRequest& request, MergeActionRef action, int* m
       entry.edit = static_cast<std::uint32_t>(s.edits.size());
     }
     State::Edit& edit = s.edits[entry.edit - 1];
+    // `line` may view the edit's own text: compare before it is replaced.
+    if (result.sample_line != line || !result.measurement_lines.empty()) ++targets_changed_;
+    lines_added_ += result.measurement_lines.size();
     edit.sample_line = std::move(result.sample_line);
     if (!result.measurement_lines.empty()) {
       State::Group group;
@@ -254,6 +257,17 @@ bool Merger::changed() const {
     if (edit.sample_line != s.index.LineAt(edit.begin)) return true;
   }
   return false;
+}
+
+std::size_t Merger::samples_changed() const {
+  const State& s = *state_;
+  std::size_t count = 0;
+  for (const State::Edit& edit : s.edits) {
+    if (edit.newest_group != State::kNoGroup || edit.sample_line != s.index.LineAt(edit.begin)) {
+      ++count;
+    }
+  }
+  return count;
 }
 
 }  // namespace pelotran

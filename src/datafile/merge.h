@@ -137,6 +137,14 @@ class Merger {
   /// all, and keeps its line ends and its Ctrl-Z as they are.
   bool changed() const;
 
+  /// How much the passes so far changed, for the run's summary: target
+  /// lines that were rewritten or received lines (one sample line reached by
+  /// two passes counts twice), and the lines inserted.
+  std::size_t targets_changed() const { return targets_changed_; }
+  std::size_t lines_added() const { return lines_added_; }
+  /// The distinct sample lines whose bytes changed or that received lines.
+  std::size_t samples_changed() const;
+
   /// Notices about the data file (one that holds no collection, block or
   /// sample line at all) and about lines that could not be merged, in the
   /// order they arose.
@@ -152,6 +160,8 @@ class Merger {
   std::unique_ptr<State> state_;
   std::string display_name_;
   std::vector<Notice> notices_;
+  std::size_t targets_changed_ = 0;
+  std::size_t lines_added_ = 0;
 };
 
 }  // namespace pelotran

@@ -70,7 +70,6 @@ struct LeftoverRemoved {
   bool operator==(const LeftoverRemoved&) const = default;
 };
 
-
 /// The data file holds no collection, block or sample line at all: it is
 /// not the laboratory's data file, or not in its encoding. It was left as
 /// it stands.
@@ -89,7 +88,29 @@ struct AlreadyArchived {
   bool operator==(const AlreadyArchived&) const = default;
 };
 
+/// The mask selected no measurement file at all.
+struct NoFileSelected {
+  std::string mask;       ///< as the user gave it
+  std::string directory;  ///< the directory searched, as the mask names it ("" for the current one)
+  /// The mask with its backslashes written as '/', where the system does
+  /// not take a backslash as a directory separator (a mask typed as on
+  /// Windows); empty otherwise.
+  std::string with_slashes;
+  bool operator==(const NoFileSelected&) const = default;
+};
+
+/// A file the mask selected that no instrument format takes by its name;
+/// it was left alone.
+struct NoFormatTakes {
+  std::string path;
+  /// The name written in a case that a format takes (SG1-2A.SFM for
+  /// SG1-2A.Sfm), or empty when no case would do.
+  std::string in_taken_case;
+  bool operator==(const NoFormatTakes&) const = default;
+};
+
 using Notice = std::variant<NothingMerged, LineOutOfLayout, FieldKept, SeriesEndsEarly, NameNot83,
-                            DirectoryNotConfirmed, LeftoverRemoved, NotADataFile, AlreadyArchived>;
+                            DirectoryNotConfirmed, LeftoverRemoved, NotADataFile, AlreadyArchived,
+                            NoFileSelected, NoFormatTakes>;
 
 }  // namespace pelotran

@@ -44,15 +44,22 @@ void SetAttributes(const std::string& path, DWORD attributes) {
 }
 #endif
 
-TEST(CliTest, WrongArgumentCountPrintsUsageAndTouchesNothing) {
+// A script must be able to tell that nothing was done: the usage line comes
+// with exit 1, and standard error says why.
+TEST(CliTest, WrongArgumentsPrintUsageExit1AndTouchNothing) {
   TempDir dir;
   WriteBytes(dir / "dados.txt", "col AB\n");
-  for (std::vector<std::string> args :
-       {std::vector<std::string>{}, {"*.*"}, {"*.*", "dados.txt", "extra"}}) {
+  for (std::vector<std::string> args : {std::vector<std::string>{},
+                                        {"*.*"},
+                                        {"*.*", "dados.txt", "extra"},
+                                        {"-n", "*.*"},
+                                        {"--dry", "*.*", "dados.txt"},
+                                        {"-N", "*.*", "dados.txt"}}) {
     RunResult r = RunPelotran(args, dir.path());
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out, kUsageLine);
-    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.err.starts_with("PELOTRAN: ")) << r.err;
+    EXPECT_EQ(r.summary, "");
     EXPECT_EQ(ListNames(dir.path()), std::vector<std::string>{"dados.txt"});
     EXPECT_EQ(ReadBytes(dir / "dados.txt"), "col AB\n");
   }
@@ -140,6 +147,10 @@ TEST(CliTest, RunThatChangesNothingLeavesTheDataFileAsItIs) {
     const bool listing = std::string(c.mask) == "*.DIM";
     EXPECT_EQ(r.out, "\n") << c.what;  // no sample line waits for the listing
     std::string err;
+    if (!listing) {
+      err +=
+          "PELOTRAN: aviso: nenhum arquivo selecionado pela mascara \"*.xyz\" no diretorio atual\n";
+    }
     if (!c.records) {
       err +=
           "PELOTRAN: aviso: dados.txt nao parece um arquivo de dados (nenhuma linha de colecao, "
@@ -329,6 +340,8 @@ TEST(CliTest, LeftoversOfKilledRunsOfThisDataFileAreRemoved) {
     notices += "PELOTRAN: aviso: removido o arquivo temporario arq/" + name +
                " deixado por uma execucao interrompida\n";
   }
+  notices +=
+      "PELOTRAN: aviso: nenhum arquivo selecionado pela mascara \"*.xyz\" no diretorio atual\n";
   EXPECT_EQ(r.err, notices);
   std::vector<std::string> left = kept;
   left.push_back("dados.txt");

@@ -27,6 +27,18 @@ namespace pelotran::testing_support {
 
 namespace {
 
+void SplitOffSummary(RunResult* result) {
+  constexpr std::string_view kSummary = "PELOTRAN: resumo";
+  std::string& err = result->err;
+  if (err.empty() || err.back() != '\n') return;
+  const std::size_t start = err.rfind('\n', err.size() - 2);
+  const std::size_t begin = start == std::string::npos ? 0 : start + 1;
+  if (std::string_view(err).substr(begin).starts_with(kSummary)) {
+    result->summary = err.substr(begin, err.size() - 1 - begin);
+    err.erase(begin);
+  }
+}
+
 namespace fs = std::filesystem;
 
 double Seconds() {
@@ -261,6 +273,7 @@ RunResult Program::Wait() {
     result.out = FromTextMode(result.raw_out, "standard output");
   }
   result.err = FromTextMode(ReadBytes(p.capture / "err"), "standard error");
+  SplitOffSummary(&result);
   return result;
 }
 
@@ -394,6 +407,7 @@ RunResult Program::Wait() {
     result.out = result.raw_out;
   }
   result.err = ReadBytes(p.capture / "err");
+  SplitOffSummary(&result);
   return result;
 }
 

@@ -44,8 +44,13 @@ struct RunResult {
   /// "\n": on Windows every "\r\n" of the program's text-mode streams (a lone
   /// "\n" there fails the test), elsewhere the bytes as written.
   std::string out;
+  /// Standard error without the closing summary line.
   std::string err;
   std::string raw_out;  ///< standard output byte for byte
+  /// The closing summary ("PELOTRAN: resumo..."), the last line of
+  /// standard error, without its line break; empty when there was none. The
+  /// command-line cases pin its text; these tests look at the rest.
+  std::string summary;
 };
 
 /// True where the program is a Windows program (the tests then run under

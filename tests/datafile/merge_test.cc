@@ -397,6 +397,31 @@ std::string ScannedField(int n, std::string_view line) {
   return field;
 }
 
+// The closing summary counts what the passes changed: a sample line two
+// passes reach is one sample but two changed targets, and a pass that gives
+// a line back as it was and adds nothing (a measurement archived before)
+// changes nothing.
+TEST(MergerTest, CountsChangedTargetsSamplesAndAddedLines) {
+  Merger merger(Join({"col AB", "blo 12", kWaiting, "amo 3B 1 2 \"xxx\" \"xxx\",0,0 \"xxx\",0,0"}),
+                "dados");
+  int merged = 0;
+  ASSERT_TRUE(merger.RunPass(Request("AB12-3A"), Splicing("M", {"L1", "L2"}), &merged).ok());
+  ASSERT_TRUE(merger.RunPass(Request("AB12-3A", TargetRule::kB, 5), Adding("S"), &merged).ok());
+  EXPECT_EQ(merger.targets_changed(), 2u);
+  EXPECT_EQ(merger.samples_changed(), 1u);
+  EXPECT_EQ(merger.lines_added(), 3u);
+
+  auto unchanged = [](const MergeTarget& t, MergeResult* r) {
+    r->sample_line = std::string(t.line);
+    return Status::Ok();
+  };
+  ASSERT_TRUE(merger.RunPass(Request("AB12-3B", TargetRule::kB, 5), unchanged, &merged).ok());
+  EXPECT_EQ(merged, 1);
+  EXPECT_EQ(merger.targets_changed(), 2u);
+  EXPECT_EQ(merger.samples_changed(), 1u);
+  EXPECT_EQ(merger.lines_added(), 3u);
+}
+
 struct Reference {
   std::vector<std::string> lines;
 

@@ -40,8 +40,11 @@ Outcome RunOnce(const std::string& dir, const std::string& original, int threads
   WriteBytes(dir + "/DADOS.TXT", original);
   StringOutput screen;
   Outcome outcome;
+  RunTally tally;
+  RunOptions options;
+  options.read_ahead_threads = threads;
   const Status status = RunArchive(RealFileSystem(), dir + "/med/*.*", dir + "/DADOS.TXT", screen,
-                                   &outcome.notices, threads);
+                                   &outcome.notices, &tally, options);
   outcome.number = status.number();
   if (!status.ok()) outcome.error = ErrorLine(status);
   outcome.screen = screen.text();

@@ -391,7 +391,7 @@ TEST(CryogenicProgramTest, FiveNumberLine2StopsTheRunWithDataFileUnchanged) {
   WriteBytes(dir / "dados.txt", DataFile());
   RunResult r = RunPelotran({"med/*.3B", "dados.txt"}, dir.path());
   EXPECT_EQ(r.exit_code, 106);
-  EXPECT_EQ(r.out, "PA00012.3B \t");
+  EXPECT_EQ(r.out, "PA00012.3B \t\n");  // the line the error cut short is ended
   EXPECT_EQ(r.err, "PELOTRAN: erro de E/S 106 (formato numerico invalido): med/PA00012.3B\n");
   EXPECT_EQ(ReadBytes(dir / "dados.txt"), DataFile());
 }

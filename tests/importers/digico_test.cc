@@ -441,7 +441,8 @@ TEST_F(DigicoProgramTest, TruncatedFileStopsRunAndLeavesDataFileUnchanged) {
   testing_support::RunResult r =
       testing_support::RunPelotran({"med/*.REM", "dados.txt"}, dir_.path());
   EXPECT_EQ(r.exit_code, 100);
-  EXPECT_EQ(r.out, "\nLOTE01.REM, contendo:\t\tPA140-1A\tPA140-1B\t");
+  EXPECT_EQ(r.out, "\nLOTE01.REM, contendo:\t\tPA140-1A\tPA140-1B\t\n");  // the line the error cut
+                                                                          // short is ended
   EXPECT_EQ(r.err, "PELOTRAN: erro de E/S 100 (erro de leitura): med/LOTE01.REM\n");
   EXPECT_EQ(testing_support::ReadBytes(dir_ / "dados.txt"), data_);
 }

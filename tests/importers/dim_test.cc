@@ -214,7 +214,7 @@ TEST(DimListingTest, BuiltProgram) {
     testing_support::RunResult r =
         testing_support::RunPelotran({"med/*.DIM", "dados.txt"}, dir.path());
     EXPECT_EQ(r.exit_code, 106);
-    EXPECT_EQ(r.out, "PA12-3B.DIM \t");
+    EXPECT_EQ(r.out, "PA12-3B.DIM \t\n");  // the line the error cut short is ended
     EXPECT_EQ(r.err, "PELOTRAN: erro de E/S 106 (formato numerico invalido): med/PA12-3B.DIM\n");
     EXPECT_EQ(testing_support::ReadBytes(dir / "dados.txt"), DataFile());
   }

@@ -427,7 +427,8 @@ TEST(SusceptibilityProgramTest, BadTokenLeavesTheDataFileUnchanged) {
   WriteBytes(dir / "med/MSPA.001", CrLf({"2", "SI", "16", "11", "0.001", "16", "12", "0.00x"}));
   RunResult r = RunPelotran({"med/MSPA.001", "DADOS.TXT"}, dir.path());
   EXPECT_EQ(r.exit_code, 106);
-  EXPECT_EQ(r.out, "\nMSPA.001, contendo:\t\tPA16-A1 \t");
+  EXPECT_EQ(r.out,
+            "\nMSPA.001, contendo:\t\tPA16-A1 \t\n");  // the line the error cut short is ended
   EXPECT_EQ(r.err, "PELOTRAN: erro de E/S 106 (formato numerico invalido): med/MSPA.001\n");
   EXPECT_EQ(ReadBytes(dir / "DADOS.TXT"), data);
 }
