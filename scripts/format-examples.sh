@@ -30,8 +30,10 @@ binary() {
   "$write_binary" "$1.layout" "$1"
   rm "$1.layout"
 }
-# Runs the session in the current directory and prints what it did.
+# Runs the session in the current directory with the mask $mask and prints
+# what it did; the arguments are the measurement files to show.
 run() {
+  : "${mask:?}"
   echo "--- data file before:"
   indent <DADOS.TXT
   for f in "$@"; do
