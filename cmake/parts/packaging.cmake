@@ -80,10 +80,33 @@ if(WIN32)
                         "(apt-get install groff-base)")
   endif()
   set(PELOTRAN_WINDOWS_TEXT ${CMAKE_CURRENT_BINARY_DIR}/package-windows)
+  # LEIAME.TXT names the format references the package holds.
+  set(PELOTRAN_LEIAME_FORMATS "")
+  set(PELOTRAN_LEIAME_FORMATS_MORE "")
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/doc/formatos.md)
+    string(CONCAT PELOTRAN_LEIAME_FORMATS
+           "  FORMATOS.TXT    os formatos dos arquivos de medida e do arquivo de dados\n")
+    string(CONCAT PELOTRAN_LEIAME_FORMATS_MORE
+           "FORMATOS.TXT: o que o programa le de cada formato e o que escreve no\n"
+           "arquivo de dados, com exemplos.\n")
+  endif()
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/doc/formats.md)
+    string(APPEND PELOTRAN_LEIAME_FORMATS "  FORMATS.TXT     os formatos, em ingles\n")
+    string(APPEND PELOTRAN_LEIAME_FORMATS_MORE "FORMATS.TXT: o mesmo, em ingles.\n")
+  endif()
+  # (configure_file's NEWLINE_STYLE would leave the line ends of the
+  # substituted text as LF; text-file.cmake sets them all.)
   configure_file(${CMAKE_CURRENT_SOURCE_DIR}/packaging/LEIAME.TXT.in
-                 ${PELOTRAN_WINDOWS_TEXT}/LEIAME.TXT @ONLY NEWLINE_STYLE CRLF)
-  set(pelotran_windows_texts ${PELOTRAN_WINDOWS_TEXT}/LEIAME.TXT)
+                 ${PELOTRAN_WINDOWS_TEXT}/LEIAME.LF @ONLY)
   set(pelotran_text_script ${CMAKE_CURRENT_SOURCE_DIR}/packaging/text-file.cmake)
+  add_custom_command(
+    OUTPUT ${PELOTRAN_WINDOWS_TEXT}/LEIAME.TXT
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${PELOTRAN_WINDOWS_TEXT}/LEIAME.LF
+            -DOUTPUT=${PELOTRAN_WINDOWS_TEXT}/LEIAME.TXT -P ${pelotran_text_script}
+    DEPENDS ${PELOTRAN_WINDOWS_TEXT}/LEIAME.LF ${pelotran_text_script}
+    COMMENT "Writing LEIAME.TXT with CR LF line ends"
+    VERBATIM)
+  set(pelotran_windows_texts ${PELOTRAN_WINDOWS_TEXT}/LEIAME.TXT)
   foreach(pair "pelotran.1=MANUAL.TXT" "pelotran.en.1=MANUAL-EN.TXT")
     string(REPLACE "=" ";" pair ${pair})
     list(GET pair 0 page)
