@@ -172,6 +172,9 @@ else()
   endforeach()
   add_custom_target(pelotran_debian_files ALL DEPENDS ${pelotran_gzipped})
 
+  # The Portuguese page is Brazilian Portuguese, so it goes under pt_BR
+  # only: man-db finds it there in every pt_BR locale; a copy under pt
+  # would only serve Portugal's locales, which the laboratory does not use.
   install(FILES ${PELOTRAN_DEBIAN_DOC}/man-en/pelotran.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${PELOTRAN_DEBIAN_DOC}/man-pt_BR/pelotran.1.gz
           DESTINATION ${CMAKE_INSTALL_MANDIR}/pt_BR/man1)
