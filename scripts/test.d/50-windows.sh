@@ -10,7 +10,8 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${PELOTRAN_WINDOWS_BUILD_DIR:-$root/build-windows}"
 linux_build="${PELOTRAN_BUILD_DIR:-$root/build}"
 
-"$root/scripts/setup.sh" g++-mingw-w64-x86-64 wine wine64 googletest
+# groff renders the manual pages to the text files every Windows build makes.
+"$root/scripts/setup.sh" g++-mingw-w64-x86-64 wine wine64 googletest groff-base
 
 export WINEDEBUG=-all
 # The first start of wine sets up its prefix and prints noise on standard
