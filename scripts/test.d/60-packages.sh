@@ -55,8 +55,8 @@ check_program() {
   local out status=0
   out="$("$@" 2>/dev/null | tr -d '\r')" || status=$?
   [ "$out" = "$usage_line" ] || fail "$what without arguments prints: $out"
-  # No arguments is a wrong call: exit 0 or 1 until it is settled.
-  [ "$status" -eq 0 ] || [ "$status" -eq 1 ] || fail "$what without arguments exits $status"
+  # No arguments is a wrong call: a script must see exit 1.
+  [ "$status" -eq 1 ] || fail "$what without arguments exits $status"
   status=0
   out="$("$@" --version 2>/dev/null | tr -d '\r')" || status=$?
   [ "$status" -eq 0 ] || fail "$what --version exits $status"
