@@ -175,8 +175,8 @@ TEST(DimListingTest, SecondMergeNotFoundAndTwoTargets) {
     EXPECT_EQ(second.screen, "");
     EXPECT_TRUE(second.reads.empty());
     EXPECT_EQ(second.notices, std::vector<std::string>{"PELOTRAN: aviso: nada arquivado de "
-                                                       "PA12-3B.DIM (amostra nao encontrada ou "
-                                                       "ja medida)"});
+                                                       "PA12-3B.DIM: amostra ja medida (linha 4 "
+                                                       "de dados.txt sem xxx no campo 6)"});
   }
   {
     SCOPED_TRACE("sample not found: the file is never read");

@@ -200,13 +200,14 @@ TEST(MinisepTest, OtherKindsMergeNothing) {
   ASSERT_TRUE(r.status.ok());
   EXPECT_EQ(r.data_file, data);
   EXPECT_EQ(r.screen, "\nLOTE01.SUS, contendo:\t\t");
-  // Records that name a sample are reported; empty lines and bare words are not.
+  // Records that name a sample are reported, with their line and kind;
+  // empty lines and bare words are not.
   EXPECT_EQ(r.notices,
             (std::vector<std::string>{
-                "PELOTRAN: aviso: nada arquivado de PA15-1A em LOTE01.SUS (amostra nao encontrada "
-                "ou ja medida)",
-                "PELOTRAN: aviso: nada arquivado de PA15-1A em LOTE01.SUS (amostra nao encontrada "
-                "ou ja medida)"}));
+                "PELOTRAN: aviso: med/LOTE01.SUS, linha 2: tipo de registro \"Sus\" desconhecido "
+                "(sao sus, SUS, ani e ANI); nada arquivado de PA15-1A",
+                "PELOTRAN: aviso: med/LOTE01.SUS, linha 3: tipo de registro \"aNI\" desconhecido "
+                "(sao sus, SUS, ani e ANI); nada arquivado de PA15-1A"}));
 }
 
 TEST(MinisepTest, SampleNotInTheDataFileIsReported) {
@@ -216,10 +217,12 @@ TEST(MinisepTest, SampleNotInTheDataFileIsReported) {
   EXPECT_EQ(r.data_file, data);
   EXPECT_EQ(r.screen, "\nLOTE01.SUS, contendo:\t\t");
   EXPECT_EQ(r.notices,
-            (std::vector<std::string>{"PELOTRAN: aviso: nada arquivado de PA15-9Z em LOTE01.SUS "
-                                      "(amostra nao encontrada ou ja medida)",
-                                      "PELOTRAN: aviso: nada arquivado de PA99-1A em LOTE01.SUS "
-                                      "(amostra nao encontrada ou ja medida)"}));
+            (std::vector<std::string>{"PELOTRAN: aviso: nada arquivado de PA15-9Z em LOTE01.SUS: "
+                                      "amostra nao encontrada em dados.txt (colecao PA, bloco 15, "
+                                      "amostra 9Z)",
+                                      "PELOTRAN: aviso: nada arquivado de PA99-1A em LOTE01.SUS: "
+                                      "amostra nao encontrada em dados.txt (colecao PA, bloco 99, "
+                                      "amostra 1A)"}));
 }
 
 TEST(MinisepTest, HeaderOnlyAndEmptyFiles) {

@@ -186,21 +186,28 @@ TEST(PrnListingTest, SecondMergeOfTheSameFileChangesNothing) {
   EXPECT_EQ(second.screen, "");
   EXPECT_EQ(second.reads[kPath], 0);
   EXPECT_EQ(second.notices, std::vector<std::string>{"PELOTRAN: aviso: nada arquivado de "
-                                                     "PA12-3B.PRN (amostra nao encontrada ou "
-                                                     "ja medida)"});
+                                                     "PA12-3B.PRN: amostra ja medida (linha 5 de "
+                                                     "dados.txt sem xxx no campo 6)"});
 }
 
 TEST(PrnListingTest, SampleNotFoundNeverReadsTheFile) {
   MemoryFileSystem fs;  // the listing does not even exist
-  for (const char* name : {"PA12-9Z.PRN", "PA14-3B.PRN", "RS12-3B.PRN", "PA12-3b.PRN"}) {
+  const struct {
+    const char* name;
+    const char* key;  // as the notice shows how the name was read
+  } cases[] = {{"PA12-9Z.PRN", "PA, bloco 12, amostra 9Z"},
+               {"PA14-3B.PRN", "PA, bloco 14, amostra 3B"},
+               {"RS12-3B.PRN", "RS, bloco 12, amostra 3B"},
+               {"PA12-3b.PRN", "PA, bloco 12, amostra 3b"}};
+  for (const auto& [name, key] : cases) {
     ImportRun run = RunImporter(PrnImporter(), "med/", name, DataFile(), fs);
     ASSERT_TRUE(run.status.ok()) << name;
     EXPECT_EQ(run.data_file, DataFile()) << name;
     EXPECT_EQ(run.screen, "") << name;
     EXPECT_TRUE(run.reads.empty()) << name;
-    EXPECT_EQ(run.notices,
-              std::vector<std::string>{"PELOTRAN: aviso: nada arquivado de " + std::string(name) +
-                                       " (amostra nao encontrada ou ja medida)"});
+    EXPECT_EQ(run.notices, std::vector<std::string>{
+                               "PELOTRAN: aviso: nada arquivado de " + std::string(name) +
+                               ": amostra nao encontrada em dados.txt (colecao " + key + ")"});
   }
 }
 
