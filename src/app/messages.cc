@@ -76,8 +76,8 @@ std::string Text(const SampleNotInDataFile& n) {
   std::string text = "nada arquivado de " + n.source + ": amostra nao encontrada em " + n.data_file;
   // How the name was read, so that a mistyped name shows itself.
   if (n.block) {
-    text += " (colecao " + n.collection + ", bloco " + std::to_string(*n.block) + ", amostra " +
-            n.sample + ")";
+    text += " (colecao " + n.collection + ", bloco " + std::to_string(*n.block) +
+            (n.sample.empty() ? ", sem codigo de amostra)" : ", amostra " + n.sample + ")");
   }
   return text;
 }

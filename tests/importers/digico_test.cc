@@ -185,7 +185,7 @@ TEST(DigicoTest, HeadPrefixGoesInFrontOfNamesThatAreNoNumber) {
       EXPECT_EQ(run.notices,
                 std::vector<std::string>{"PELOTRAN: aviso: nada arquivado de " + c.shown +
                                          " em LOTE.REM: amostra nao encontrada em dados.txt "
-                                         "(colecao AB, bloco 0, amostra )"})
+                                         "(colecao AB, bloco 0, sem codigo de amostra)"})
           << c.name;
     } else {
       EXPECT_EQ(run.screen, kHeading + c.shown + "\t") << c.name;
