@@ -203,6 +203,17 @@ TEST(DimListingTest, SecondMergeNotFoundAndTwoTargets) {
   }
 }
 
+// Step values are tokens (a bad one stops the run); only line 1's
+// correction values can hold no number, and they are told with line 1.
+TEST(DimListingTest, CorrectionValuesThatHoldNoNumberAreTold) {
+  ImportRun run =
+      ImportFile(DimImporter(), "PA12-3B.DIM",
+                 CrLf({"PA12-3B  Magnetometro: LAB1 Correcao: 12.5 -", "1 2 3 NRM"}), DataFile());
+  ASSERT_TRUE(run.status.ok());
+  EXPECT_EQ(run.notices, std::vector<std::string>{"PELOTRAN: aviso: med/PA12-3B.DIM, linha 1: "
+                                                  "\"-\" nao e um numero; arquivado como 0"});
+}
+
 TEST(DimListingTest, BuiltProgram) {
   testing_support::TempDir dir;
   testing_support::WriteBytes(dir / "dados.txt", DataFile());
