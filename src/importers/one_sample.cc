@@ -11,7 +11,7 @@ Status MergeOneSampleFile(const FoundFile& file, Preparation<PreparedReading>& p
   request.key = key;
   request.placeholder_field = 6;
   request.rule = TargetRule::kA;
-  const PreparedReading* archived = nullptr;  // the reading, once a line took it
+  const PreparedReading* archived = nullptr;  // the reading, once a line has taken it
   auto action = [&](const MergeTarget& target, MergeResult* result) -> Status {
     context.Print(file.name + " \t");
     // A line the splice cannot cut is left to the pass; the file is not read for it.
@@ -29,7 +29,7 @@ Status MergeOneSampleFile(const FoundFile& file, Preparation<PreparedReading>& p
   PELOTRAN_RETURN_IF_ERROR(context.merger().RunPass(request, action, &outcome));
   context.ReportPass(file.name, request, outcome);
   // Told once however many lines took the reading.
-  if (archived && outcome.merged > 0) {
+  if (archived) {
     for (const NumberNotRead& n : archived->reading.numbers_not_read) context.AddNotice(n);
   }
   return Status::Ok();

@@ -55,8 +55,7 @@ std::string ManySamplesHeading(std::string_view found_name) {
 
 Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
                            const SusceptibilityMerge& merge) {
-  // Under rule B the pass itself never names the source: it is made only
-  // for a notice.
+  // The sample and its file as notices name them; made only for a notice.
   PassRequest request{merge.key, merge.field, TargetRule::kB};
   auto source = [&] { return merge.sample_name + " em " + file.name; };
   const std::string_view line_kind = merge.field == 5 ? "SUS" : "ANI";

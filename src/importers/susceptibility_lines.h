@@ -84,9 +84,8 @@ struct SusceptibilityMerge {
 /// entry is written. A pass that finds no sample line gives the notice that
 /// the sample is not in the data file (unless the merge asks otherwise); a
 /// value that holds no number is told once when what it went into was
-/// written. A value that
-/// is not finite stops the run with error 106 naming the file, before
-/// anything is written for that line.
+/// written. A value that is not finite stops the run with error 106 naming
+/// the file, before anything is written for that line.
 Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
                            const SusceptibilityMerge& merge);
 
