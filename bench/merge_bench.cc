@@ -31,7 +31,7 @@ void BM_MergePass(benchmark::State& state) {
     request.key = {"AA", ++n % 100 + 1, std::to_string(n % 50)};
     request.rule = TargetRule::kB;
     request.placeholder_field = 5;
-    int merged = 0;
+    PassOutcome outcome;
     Status s = merger.RunPass(
         request,
         [](const MergeTarget& t, MergeResult* r) {
@@ -39,7 +39,7 @@ void BM_MergePass(benchmark::State& state) {
           r->measurement_lines = {"\"SUS\" \"001\" 1.5"};
           return Status::Ok();
         },
-        &merged);
+        &outcome);
     benchmark::DoNotOptimize(s);
   }
   state.counters["lines"] = static_cast<double>(merger.line_count());

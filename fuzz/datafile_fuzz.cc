@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t inserted = 0;
   for (const char* name : {"PA12-1A", "PA13-1B", "AB1-1", "RS12-1A", "ZZ0-A1"}) {
     for (TargetRule rule : {TargetRule::kA, TargetRule::kB}) {
-      PassRequest request{DecodeSampleName(name), rule == TargetRule::kA ? 6 : 5, rule, name};
-      int merged = 0;
+      PassRequest request{DecodeSampleName(name), rule == TargetRule::kA ? 6 : 5, rule};
+      PassOutcome outcome;
       Status s = merger.RunPass(
           request,
           [&](const MergeTarget& t, MergeResult* result) {
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ++inserted;
             return Status::Ok();
           },
-          &merged);
+          &outcome);
       FUZZ_CHECK(s.ok());
     }
   }

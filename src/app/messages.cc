@@ -1,7 +1,9 @@
 #include "app/messages.h"
 
 #include <cstddef>
+#include <string>
 #include <variant>
+#include <vector>
 
 #ifndef PELOTRAN_VERSION
 #error "the build gives the version of the program as PELOTRAN_VERSION"
@@ -66,13 +68,52 @@ std::string Line(std::string_view prefix, std::string_view text) {
   return line;
 }
 
-std::string Text(const NothingMerged& n) {
-  return "nada arquivado de " + n.what + " (amostra nao encontrada ou ja medida)";
+// "linha 3 de DADOS.TXT", "linhas 3 e 7 de DADOS.TXT", "linhas 3, 7 e 9 de DADOS.TXT".
+std::string LinesOf(const std::vector<std::size_t>& numbers, const std::string& data_file) {
+  std::string text = numbers.size() == 1 ? "linha " : "linhas ";
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (i > 0) text += i + 1 == numbers.size() ? " e " : ", ";
+    text += std::to_string(numbers[i]);
+  }
+  return text + " de " + data_file;
 }
 
-std::string Text(const LineOutOfLayout& n) {
-  return "linha " + std::to_string(n.line_number) + " de " + n.data_file +
-         " fora do formato do campo 6; nada arquivado de " + n.source;
+std::string Text(const SampleNotInDataFile& n) {
+  std::string text = "nada arquivado de " + n.source + ": amostra nao encontrada em " + n.data_file;
+  // How the name was read, so that a mistyped name shows itself.
+  if (n.block) {
+    text += " (colecao " + n.collection + ", bloco " + std::to_string(*n.block) +
+            (n.sample.empty() ? ", sem codigo de amostra)" : ", amostra " + n.sample + ")");
+  }
+  return text;
+}
+
+std::string Text(const SampleMeasuredAlready& n) {
+  return "nada arquivado de " + n.source + ": amostra ja medida (" +
+         LinesOf(n.line_numbers, n.data_file) + " sem xxx no campo " + std::to_string(n.field) +
+         ")";
+}
+
+std::string Text(const LinesOutOfLayout& n) {
+  const std::string lines = LinesOf(n.line_numbers, n.data_file);
+  const std::string field = std::to_string(n.field);
+  if (!n.others_merged) {
+    return "nada arquivado de " + n.source + ": " + lines + " fora do formato do campo " + field;
+  }
+  const bool one = n.line_numbers.size() == 1;
+  return n.source + " arquivado, mas " + (one ? "a " : "as ") + lines +
+         (one ? " ficou como estava" : " ficaram como estavam") + " (fora do formato do campo " +
+         field + ")";
+}
+
+std::string Text(const RecordKindUnknown& n) {
+  return n.file + ", linha " + std::to_string(n.line_number) + ": tipo de registro \"" + n.kind +
+         "\" desconhecido (sao sus, SUS, ani e ANI); nada arquivado de " + n.sample;
+}
+
+std::string Text(const NumberNotRead& n) {
+  return n.file + ", linha " + std::to_string(n.line_number) + ": \"" + n.text +
+         "\" nao e um numero; arquivado como 0";
 }
 
 std::string Text(const FieldKept& n) {

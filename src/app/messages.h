@@ -42,7 +42,8 @@ std::string_view ErrorMeaning(int number);
 std::string ErrorLine(const Status& status);
 
 /// The line of a notice, without the line break, e.g.
-/// "PELOTRAN: aviso: nada arquivado de AB12-3A.SFM (amostra nao encontrada ou ja medida)".
+/// "PELOTRAN: aviso: nada arquivado de AB12-3A.SFM: amostra nao encontrada em DADOS.TXT
+/// (colecao AB, bloco 12, amostra 3A)".
 std::string NoticeLine(const Notice& notice);
 
 /// The closing summary of a run that got past the command line, without the

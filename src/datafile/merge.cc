@@ -109,8 +109,10 @@ Merger::~Merger() = default;
 
 std::size_t Merger::line_count() const { return state_->index.line_count(); }
 
-Status Merger::RunPass(const PassRequest& request, MergeActionRef action, int* merged) {
-  *merged = 0;
+Status Merger::RunPass(const PassRequest& request, MergeActionRef action, PassOutcome* outcome) {
+  outcome->merged = 0;
+  outcome->measured_lines.clear();
+  outcome->out_of_layout_lines.clear();
   State& s = *state_;
   const std::size_t last_field = std::max<std::size_t>(
       6, request.placeholder_field >= 9 ? LineFields::kMax : request.placeholder_field);
@@ -127,7 +129,10 @@ Status Merger::RunPass(const PassRequest& request, MergeActionRef action, int* m
     target.placeholder =
         IsPlaceholder(Cut(fields.text(line, request.placeholder_field), kCompareLength));
     if (request.rule == TargetRule::kA) {
-      if (!target.placeholder) continue;
+      if (!target.placeholder) {
+        outcome->measured_lines.push_back(index + 1);
+        continue;
+      }
       std::optional<Field6Layout> layout = FindField6Layout(line, fields);
       if (layout) {
         target.field6 = *layout;
@@ -143,7 +148,7 @@ Status Merger::RunPass(const PassRequest& request, MergeActionRef action, int* m
     if (target.out_of_layout) {
       // The splice would cut the line in the wrong places: it stays as it
       // is, and the action only shows it on the screen.
-      notices_.push_back(LineOutOfLayout{display_name_, index + 1, request.source});
+      outcome->out_of_layout_lines.push_back(index + 1);
       PELOTRAN_RETURN_IF_ERROR(action(target, &result));
       continue;
     }
@@ -180,7 +185,7 @@ Status Merger::RunPass(const PassRequest& request, MergeActionRef action, int* m
       edit.newest_group = static_cast<std::uint32_t>(s.groups.size());
       s.groups.push_back(std::move(group));
     }
-    ++*merged;
+    ++outcome->merged;
   }
   return Status::Ok();
 }

@@ -28,10 +28,19 @@ struct PassRequest {
   SampleKey key;
   int placeholder_field = 6;  ///< 6, 5 or 9
   TargetRule rule = TargetRule::kA;
-  /// Names the measurement (file, and sample where a file holds several) in
-  /// notices about target lines that cannot be merged; only rule A passes
-  /// give such notices.
-  std::string source;
+};
+
+/// What one pass found, for the importer to tell the technician why a
+/// measurement was not archived (or not everywhere). Line numbers are those
+/// of the data file as read, from 1, in file order.
+struct PassOutcome {
+  int merged = 0;  ///< target lines whose action's result replaced them
+  /// Rule A: sample lines with the key whose placeholder field no longer
+  /// waits: the sample was measured already.
+  std::vector<std::size_t> measured_lines;
+  /// Rule A: waiting sample lines with the key left as they stand because
+  /// they do not follow the field-6 layout.
+  std::vector<std::size_t> out_of_layout_lines;
 };
 
 /// The lines that stood directly under a sample line when the data file was
@@ -58,8 +67,9 @@ struct MergeTarget {
   bool placeholder = false;     ///< the pass's placeholder field holds "xxx"/"XXX"
   Field6Layout field6;          ///< rule A: where the field-6 splice cuts
   /// Rule A: the line does not follow the field-6 layout. The pass leaves it
-  /// as it stands whatever the action gives (and notes it); the action is
-  /// called only to show the target on the screen as for any other.
+  /// as it stands whatever the action gives (and reports it in its outcome);
+  /// the action is called only to show the target on the screen as for any
+  /// other.
   bool out_of_layout = false;
   /// Rule B: the lines that stood under the sample line as read.
   LinesUnder lines_under;
@@ -119,12 +129,13 @@ class Merger {
 
   /// Runs one pass: every target line of `request`, in file order, is handed
   /// to `action`, whose result replaces it. Under rule A a target line that
-  /// does not follow the field-6 layout is left as it is and gets a notice;
-  /// the action still sees it, marked `out_of_layout`, and what it gives is
-  /// not used. `*merged` receives the number of target lines the action
-  /// replaced. An error from the action ends the pass; the
-  /// lines it already replaced stay replaced (the run is abandoned anyway).
-  Status RunPass(const PassRequest& request, MergeActionRef action, int* merged);
+  /// does not follow the field-6 layout is left as it is; the action still
+  /// sees it, marked `out_of_layout`, and what it gives is not used.
+  /// `*outcome` receives what the pass found: the lines replaced, and under
+  /// rule A the lines with the key that were measured already or left for
+  /// their layout. An error from the action ends the pass; the lines it
+  /// already replaced stay replaced (the run is abandoned anyway).
+  Status RunPass(const PassRequest& request, MergeActionRef action, PassOutcome* outcome);
 
   /// Writes the working copy: a UTF-8 byte order mark that opened the data
   /// file, every line followed by CR LF, then the text that followed a
@@ -145,9 +156,8 @@ class Merger {
   /// The distinct sample lines whose bytes changed or that received lines.
   std::size_t samples_changed() const;
 
-  /// Notices about the data file (one that holds no collection, block or
-  /// sample line at all) and about lines that could not be merged, in the
-  /// order they arose.
+  /// Notices about the data file: one that holds no collection, block or
+  /// sample line at all.
   const std::vector<Notice>& notices() const { return notices_; }
 
   std::size_t line_count() const;

@@ -206,7 +206,6 @@ struct DigicoFormat {
       request.key = sample.key;
       request.placeholder_field = 6;
       request.rule = TargetRule::kA;
-      request.source = sample.name + " em " + file.name;
 
       auto action = [&](const MergeTarget& target, MergeResult* result) -> Status {
         context.Print(sample.name + "\t");
@@ -217,10 +216,10 @@ struct DigicoFormat {
         result->measurement_lines = *sample.lav_lines;
         return Status::Ok();
       };
-      int merged = 0;
-      PELOTRAN_RETURN_IF_ERROR(context.merger().RunPass(request, action, &merged));
+      PassOutcome outcome;
+      PELOTRAN_RETURN_IF_ERROR(context.merger().RunPass(request, action, &outcome));
       if (!sample.steps_complete) return read_error;
-      if (merged == 0) context.NothingMerged(request.source);
+      context.ReportPass(sample.name + " em " + file.name, request, outcome);
     }
     return prepared->end;
   }

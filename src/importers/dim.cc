@@ -14,8 +14,11 @@ namespace pelotran {
 
 namespace {
 
+// The step values are tokens, and a token that is no number stops the run:
+// only line 1's correction values can hold no number, and the header tells
+// those.
 Status ReadDimListing(const FoundFile& file, std::string_view contents, listing::Header* header,
-                      std::vector<std::string>* lav_lines) {
+                      std::vector<std::string>* lav_lines, std::vector<NumberNotRead>*) {
   TextReader reader(contents);
   *header = listing::ParseHeader(
       listing::HeaderText(reader.ReadLine(), listing::HeaderEnd::kKeepLastCharacter));

@@ -64,8 +64,23 @@ void ImportContext::Print(std::string_view text) {
   screen_status_ = screen_.Write(text);
 }
 
-void ImportContext::NothingMerged(std::string_view what) {
-  notices_.push_back(pelotran::NothingMerged{std::string(what)});
+void ImportContext::ReportPass(std::string_view source, const PassRequest& request,
+                               const PassOutcome& outcome) {
+  const std::string& data_file = merger_.display_name();
+  // Lines left for their layout are what the technician can mend; they are
+  // told first, whatever else the pass found.
+  if (!outcome.out_of_layout_lines.empty()) {
+    notices_.push_back(LinesOutOfLayout{std::string(source), data_file, outcome.out_of_layout_lines,
+                                        request.placeholder_field, outcome.merged > 0});
+  } else if (outcome.merged > 0) {
+    return;
+  } else if (!outcome.measured_lines.empty()) {
+    notices_.push_back(SampleMeasuredAlready{std::string(source), data_file, outcome.measured_lines,
+                                             request.placeholder_field});
+  } else {
+    notices_.push_back(SampleNotInDataFile{std::string(source), data_file, request.key.collection,
+                                           request.key.block, request.key.sample});
+  }
 }
 
 }  // namespace pelotran

@@ -52,9 +52,12 @@ class ImportContext {
   void Print(std::string_view text);
   const Status& screen_status() const { return screen_status_; }
 
-  /// Notes, for standard error after the run, that `what` (a file, or a
-  /// sample of a file) merged nothing.
-  void NothingMerged(std::string_view what);
+  /// Gives the one notice a pass's outcome calls for, if any, naming the
+  /// measurement as `source` (the found name, or "SAMPLE em FILE"): that no
+  /// sample line has the key; that the lines with the key were measured
+  /// already; that the waiting lines were left for their layout, whether or
+  /// not other lines took the measurement.
+  void ReportPass(std::string_view source, const PassRequest& request, const PassOutcome& outcome);
 
   /// Adds any other notice for standard error after the run.
   void AddNotice(Notice notice) { notices_.push_back(std::move(notice)); }

@@ -33,8 +33,13 @@ Header ParseHeader(std::string_view header_text) {
   }
   if (ExtractField(3, header_text) == "Correcao:") {
     // The sample line has always received these values in single precision.
-    header.first = ToSingle(LeadingNumber(ExtractField(4, header_text)));
-    header.second = ToSingle(LeadingNumber(ExtractField(5, header_text)));
+    const std::string_view first = ExtractField(4, header_text);
+    const std::string_view second = ExtractField(5, header_text);
+    header.first = ToSingle(LeadingNumber(first));
+    header.second = ToSingle(LeadingNumber(second));
+    for (std::string_view value : {first, second}) {
+      if (HoldsNoNumber(value)) header.numbers_not_read.emplace_back(value);
+    }
   }
   return header;
 }
@@ -52,7 +57,15 @@ Status AddLavLine(const FoundFile& file, std::string_view step_field, double dec
 Status ReadListing(const FoundFile& file, std::string_view contents, ListingReader read,
                    SampleReading* reading) {
   Header header;
-  PELOTRAN_RETURN_IF_ERROR(read(file, contents, &header, &reading->lav_lines));
+  PELOTRAN_RETURN_IF_ERROR(
+      read(file, contents, &header, &reading->lav_lines, &reading->numbers_not_read));
+  // Line 1's values come first, in file order.
+  std::vector<NumberNotRead> header_numbers;
+  for (const std::string& text : header.numbers_not_read) {
+    header_numbers.push_back(NumberNotRead{file.path(), 1, text});
+  }
+  reading->numbers_not_read.insert(reading->numbers_not_read.begin(), header_numbers.begin(),
+                                   header_numbers.end());
   if (!BuildInstrumentText(header.magnetometer, header.first, header.second,
                            &reading->instrument_text)) {
     return Status::Error(kErrBadNumber, file.path());

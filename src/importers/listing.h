@@ -20,6 +20,8 @@ struct Header {
   std::string magnetometer;  ///< at most 20 characters
   double first = 999;        ///< single precision; 999 when the listing gives no correction
   double second = 999;
+  /// The correction values' texts that hold no number (read as 0).
+  std::vector<std::string> numbers_not_read;
 };
 
 /// How much of line 1 the header text takes. Printer listings were always
@@ -42,12 +44,15 @@ Header ParseHeader(std::string_view header_text);
 Status AddLavLine(const FoundFile& file, std::string_view step_field, double declination,
                   double inclination, double intensity, std::vector<std::string>* lines);
 
-/// Reads a whole listing for one target line: its header and its "LAV" lines.
+/// Reads a whole listing: its header, its "LAV" lines, and the step values
+/// that hold no number (read as 0).
 using ListingReader = Status (*)(const FoundFile& file, std::string_view contents, Header* header,
-                                 std::vector<std::string>* lav_lines);
+                                 std::vector<std::string>* lav_lines,
+                                 std::vector<NumberNotRead>* numbers_not_read);
 
 /// A listing read as a sample reading: NAME",first,second for field 6 from
-/// its header, its "LAV" lines.
+/// its header, its "LAV" lines, the values of line 1 and the step lines that
+/// hold no number.
 Status ReadListing(const FoundFile& file, std::string_view contents, ListingReader read,
                    SampleReading* reading);
 

@@ -11,6 +11,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "datafile/measurement_lines.h"
 #include "datafile/sample_name.h"
@@ -50,7 +51,9 @@ PreparedSusceptibilityFile PrepareMinisepFile(const FoundFile& file, std::string
   PreparedSusceptibilityFile prepared;
   TextReader reader(contents);
   reader.SkipLine();  // the header line says nothing the program uses
+  std::size_t line_number = 1;
   while (!reader.AtEnd()) {
+    ++line_number;
     // The whole record counts, however long: a record padded past 255
     // characters still gives its values (older readings cut it there and
     // archived a 0 for a value that stood beyond).
@@ -61,6 +64,15 @@ PreparedSusceptibilityFile PrepareMinisepFile(const FoundFile& file, std::string
     const std::string_view label = Cut(fields[3], 12);
     double value[kRecordFields + 1] = {};
     for (int n = 4; n <= kRecordFields; ++n) value[n] = LeadingNumber(fields[n]);
+    // Fields `from` to `to` that hold no number, for the notices told when
+    // the record is archived.
+    auto not_read = [&](int from, int to, std::vector<NumberNotRead>* out) {
+      for (int n = from; n <= to; ++n) {
+        if (HoldsNoNumber(fields[n])) {
+          out->push_back(NumberNotRead{file.path(), line_number, std::string(fields[n])});
+        }
+      }
+    };
 
     SusceptibilityMerge merge;
     std::string measurement;
@@ -68,10 +80,13 @@ PreparedSusceptibilityFile PrepareMinisepFile(const FoundFile& file, std::string
       merge.field = 5;
       merge.instrument = "MINISEP";
       merge.screen_entry = name + "(S)\t";
+      not_read(4, 4, &merge.line_numbers_not_read);
       if (BuildSusLine(label, value[4], &measurement)) merge.measurement_line = measurement;
     } else if (kind == "ani" || kind == "ANI") {
       merge.field = 9;
       merge.screen_entry = name + "(A)\t";
+      not_read(4, 5, &merge.field9_numbers_not_read);
+      not_read(6, kRecordFields, &merge.line_numbers_not_read);
       double v1, v2;
       std::string text;
       if (Single(value[4], &v1) && Single(value[5], &v2) &&
@@ -83,16 +98,18 @@ PreparedSusceptibilityFile PrepareMinisepFile(const FoundFile& file, std::string
                                                AxisGroup{value[12], value[13], value[14]}};
       if (BuildAniLine(label, groups, &measurement)) merge.measurement_line = measurement;
     } else {
-      // Any other kind (mixed case, an empty line) merges nothing. Like a
-      // record whose sample is not found, a record that names a sample is
-      // reported, since its result is not archived.
-      if (!name.empty()) prepared.items.push_back({name + " em " + file.name, {}});
+      // Any other kind (mixed case, an empty line) merges nothing. A record
+      // that names a sample is reported, since its result is not archived.
+      if (!name.empty()) {
+        prepared.items.push_back(
+            {RecordKindUnknown{file.path(), line_number, std::string(kind), name}, {}});
+      }
       continue;
     }
     merge.key = DecodeSampleName(name);
     merge.report_nothing_merged = !name.empty();
     merge.sample_name = name;
-    prepared.items.push_back({std::string(), std::move(merge)});
+    prepared.items.push_back({std::nullopt, std::move(merge)});
   }
   return prepared;
 }

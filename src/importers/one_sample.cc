@@ -11,7 +11,7 @@ Status MergeOneSampleFile(const FoundFile& file, Preparation<PreparedReading>& p
   request.key = key;
   request.placeholder_field = 6;
   request.rule = TargetRule::kA;
-  request.source = file.name;
+  const PreparedReading* archived = nullptr;  // the reading, once a line has taken it
   auto action = [&](const MergeTarget& target, MergeResult* result) -> Status {
     context.Print(file.name + " \t");
     // A line the splice cannot cut is left to the pass; the file is not read for it.
@@ -19,14 +19,19 @@ Status MergeOneSampleFile(const FoundFile& file, Preparation<PreparedReading>& p
     const PreparedReading* reading = nullptr;
     PELOTRAN_RETURN_IF_ERROR(prepared.Get(&reading));
     PELOTRAN_RETURN_IF_ERROR(reading->status);
+    archived = reading;
     result->sample_line =
         SpliceField6(target.line, target.field6, reading->reading.instrument_text);
     result->measurement_lines = reading->reading.lav_lines;
     return Status::Ok();
   };
-  int merged = 0;
-  PELOTRAN_RETURN_IF_ERROR(context.merger().RunPass(request, action, &merged));
-  if (merged == 0) context.NothingMerged(file.name);
+  PassOutcome outcome;
+  PELOTRAN_RETURN_IF_ERROR(context.merger().RunPass(request, action, &outcome));
+  context.ReportPass(file.name, request, outcome);
+  // Told once however many lines took the reading.
+  if (archived) {
+    for (const NumberNotRead& n : archived->reading.numbers_not_read) context.AddNotice(n);
+  }
   return Status::Ok();
 }
 

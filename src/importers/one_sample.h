@@ -18,6 +18,9 @@ namespace pelotran {
 struct SampleReading {
   std::string instrument_text;         ///< NAME",v1,v2 for field 6 and the two values after it
   std::vector<std::string> lav_lines;  ///< one "LAV" line per step, in file order
+  /// The values in these texts that hold no number and were read as 0, in
+  /// file order: told once the reading is archived.
+  std::vector<NumberNotRead> numbers_not_read;
 };
 
 /// A file of this frame as prepared: its reading, or the error that reading

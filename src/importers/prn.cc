@@ -15,15 +15,24 @@ namespace pelotran {
 namespace {
 
 Status ReadPrnListing(const FoundFile& file, std::string_view contents, listing::Header* header,
-                      std::vector<std::string>* lav_lines) {
+                      std::vector<std::string>* lav_lines,
+                      std::vector<NumberNotRead>* numbers_not_read) {
   TextReader reader(contents);
   *header = listing::ParseHeader(
       listing::HeaderText(reader.ReadLine(), listing::HeaderEnd::kDropLastCharacter));
   reader.SkipLine();  // column headings
   // Every line after the headings is a step, an empty line or a trailer too:
-  // a field that is no number reads as 0.
+  // a field that is no number reads as 0, and is told.
+  std::size_t line_number = 2;
   while (!reader.AtEnd()) {
     std::string_view line = reader.ReadLine();
+    ++line_number;
+    for (int n = 2; n <= 4; ++n) {
+      const std::string_view value = ExtractField(n, line);
+      if (HoldsNoNumber(value)) {
+        numbers_not_read->push_back(NumberNotRead{file.path(), line_number, std::string(value)});
+      }
+    }
     PELOTRAN_RETURN_IF_ERROR(listing::AddLavLine(
         file, ExtractField(1, line), LeadingNumber(ExtractField(2, line)),
         LeadingNumber(ExtractField(3, line)), LeadingNumber(ExtractField(4, line)), lav_lines));

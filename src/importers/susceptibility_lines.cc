@@ -55,11 +55,12 @@ std::string ManySamplesHeading(std::string_view found_name) {
 
 Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
                            const SusceptibilityMerge& merge) {
-  // Under rule B the pass itself never names the source: it is made only
-  // for a notice.
-  PassRequest request{merge.key, merge.field, TargetRule::kB, std::string()};
+  // The sample and its file as notices name them; made only for a notice.
+  PassRequest request{merge.key, merge.field, TargetRule::kB};
   auto source = [&] { return merge.sample_name + " em " + file.name; };
   const std::string_view line_kind = merge.field == 5 ? "SUS" : "ANI";
+  bool line_inserted = false;
+  bool field9_written = false;
   auto action = [&](const MergeTarget& target, MergeResult* result) -> Status {
     if (!merge.measurement_line) return Status::Error(kErrBadNumber, file.path());
     // Room for the line end the merge adds.
@@ -84,6 +85,7 @@ Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
           if (!merge.field9_text) return Status::Error(kErrBadNumber, file.path());
           result->sample_line = SpliceField9(target.line, *layout, *merge.field9_text);
           spliced = true;
+          field9_written = true;
         } else {
           notice = FieldKept{context.merger().display_name(), target.line_number, 9,
                              std::string(line_kind), source()};
@@ -96,7 +98,10 @@ Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
     // that stood there when the run began count, so two equal measurements
     // of one run both go in.
     const bool archived = target.lines_under.Holds(measurement);
-    if (!archived) result->measurement_lines.push_back(std::move(measurement));
+    if (!archived) {
+      result->measurement_lines.push_back(std::move(measurement));
+      line_inserted = true;
+    }
     context.Print(merge.screen_entry);
     if (notice) context.AddNotice(std::move(*notice));
     if (archived) {
@@ -105,9 +110,16 @@ Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
     }
     return Status::Ok();
   };
-  int merged = 0;
-  PELOTRAN_RETURN_IF_ERROR(context.merger().RunPass(request, action, &merged));
-  if (merged == 0 && merge.report_nothing_merged) context.NothingMerged(source());
+  PassOutcome outcome;
+  PELOTRAN_RETURN_IF_ERROR(context.merger().RunPass(request, action, &outcome));
+  if (merge.report_nothing_merged) context.ReportPass(source(), request, outcome);
+  // Once per value, however many sample lines took it.
+  if (field9_written) {
+    for (const NumberNotRead& n : merge.field9_numbers_not_read) context.AddNotice(n);
+  }
+  if (line_inserted) {
+    for (const NumberNotRead& n : merge.line_numbers_not_read) context.AddNotice(n);
+  }
   return Status::Ok();
 }
 
@@ -202,7 +214,7 @@ PreparedSusceptibilityFile PrepareSeries(const FoundFile& file, std::string_view
       merge.key = std::move(sample.key);
       merge.screen_entry = sample.sample_name + " \t";
       merge.sample_name = std::move(sample.sample_name);
-      prepared.items.push_back({std::string(), std::move(merge)});
+      prepared.items.push_back({std::nullopt, std::move(merge)});
     }
     return Status::Ok();
   }();
@@ -216,8 +228,8 @@ Status MergeSusceptibilityFile(const FoundFile& file,
   const PreparedSusceptibilityFile* prepared = nullptr;
   PELOTRAN_RETURN_IF_ERROR(preparation.Get(&prepared));
   for (const PreparedSusceptibilityFile::Item& item : prepared->items) {
-    if (!item.unmerged.empty()) {
-      context.NothingMerged(item.unmerged);
+    if (item.unknown_kind) {
+      context.AddNotice(*item.unknown_kind);
       continue;
     }
     PELOTRAN_RETURN_IF_ERROR(MergeSusceptibility(file, context, item.merge));

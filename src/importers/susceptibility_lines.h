@@ -70,6 +70,11 @@ struct SusceptibilityMerge {
   std::optional<std::string> field9_text;
   /// The SUS or ANI line; empty when a value is not finite.
   std::optional<std::string> measurement_line;
+  /// Values that hold no number and were read as 0, told once the text they
+  /// went into is archived: those of the measurement line, and those of
+  /// field 9's text.
+  std::vector<NumberNotRead> line_numbers_not_read;
+  std::vector<NumberNotRead> field9_numbers_not_read;
 };
 
 /// Runs the pass of one measurement. At every sample line of the key: the
@@ -77,9 +82,10 @@ struct SusceptibilityMerge {
 /// follow the layout is kept as it is, with a notice naming its line number),
 /// the measurement line goes directly under the sample line, and the screen
 /// entry is written. A pass that finds no sample line gives the notice that
-/// the sample merged nothing (unless the merge asks otherwise). A value that
-/// is not finite stops the run with error 106 naming the file, before
-/// anything is written for that line.
+/// the sample is not in the data file (unless the merge asks otherwise); a
+/// value that holds no number is told once when what it went into was
+/// written. A value that is not finite stops the run with error 106 naming
+/// the file, before anything is written for that line.
 Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
                            const SusceptibilityMerge& merge);
 
@@ -87,9 +93,9 @@ Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
 /// merge: its measurements in file order, then how the file ends.
 struct PreparedSusceptibilityFile {
   struct Item {
-    /// A record that merges nothing and names this sample (the notice that
-    /// it merged nothing); empty for a measurement.
-    std::string unmerged;
+    /// A record of no kind the meter writes: its notice, instead of a
+    /// measurement.
+    std::optional<RecordKindUnknown> unknown_kind;
     SusceptibilityMerge merge;
   };
   std::vector<Item> items;

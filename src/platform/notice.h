@@ -5,27 +5,72 @@
 // application turns them into text (app/messages.h).
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/status.h"
 
 namespace pelotran {
 
-/// A measurement file, or a sample of a file that holds several, filled in
-/// no sample line: none of its name waits for it.
-struct NothingMerged {
-  std::string what;  ///< the found name, or "SAMPLE em FILE"
-  bool operator==(const NothingMerged&) const = default;
+// The notices on a measurement that filled no sample line, or not every
+// one, name it as `source`: the found name, or "SAMPLE em FILE" for a
+// sample of a file that holds several. Line numbers are those of the data
+// file as read, from 1, in file order.
+
+/// No sample line of the data file has the measurement's key: the name is
+/// mistyped, or the sample was never entered.
+struct SampleNotInDataFile {
+  std::string source;
+  std::string data_file;
+  std::string collection;             ///< the key as decoded from the name
+  std::optional<std::int32_t> block;  ///< empty: the name gives no block
+  std::string sample;
+  bool operator==(const SampleNotInDataFile&) const = default;
 };
 
-/// A waiting sample line whose field 6 does not have the layout the merge
-/// rewrites; the line was left as it stands.
-struct LineOutOfLayout {
+/// The sample lines with the key hold no placeholder in the field this
+/// kind of measurement fills: the sample was measured already.
+struct SampleMeasuredAlready {
+  std::string source;
   std::string data_file;
+  std::vector<std::size_t> line_numbers;
+  int field = 6;
+  bool operator==(const SampleMeasuredAlready&) const = default;
+};
+
+/// Sample lines that wait for the measurement but do not have the layout
+/// the merge rewrites; they were left as they stand. `others_merged`: other
+/// lines of the sample took the measurement; else nothing of it was
+/// archived.
+struct LinesOutOfLayout {
+  std::string source;
+  std::string data_file;
+  std::vector<std::size_t> line_numbers;
+  int field = 6;
+  bool others_merged = false;
+  bool operator==(const LinesOutOfLayout&) const = default;
+};
+
+/// A MINISEP record of a kind the meter does not write (only sus, SUS, ani
+/// and ANI are); nothing of it was archived.
+struct RecordKindUnknown {
+  std::string file;  ///< the measurement file's path
   std::size_t line_number = 0;
-  std::string source;  ///< the measurement that was not archived
-  bool operator==(const LineOutOfLayout&) const = default;
+  std::string kind;
+  std::string sample;  ///< the sample the record names
+  bool operator==(const RecordKindUnknown&) const = default;
+};
+
+/// A value of a measurement text file that holds no number, archived as 0
+/// (as the laboratory's files have always been read).
+struct NumberNotRead {
+  std::string file;  ///< the measurement file's path
+  std::size_t line_number = 0;
+  std::string text;
+  bool operator==(const NumberNotRead&) const = default;
 };
 
 /// A sample line whose field 5 or 9 could not be rewritten; the field was
@@ -109,7 +154,8 @@ struct NoFormatTakes {
   bool operator==(const NoFormatTakes&) const = default;
 };
 
-using Notice = std::variant<NothingMerged, LineOutOfLayout, FieldKept, SeriesEndsEarly, NameNot83,
+using Notice = std::variant<SampleNotInDataFile, SampleMeasuredAlready, LinesOutOfLayout,
+                            RecordKindUnknown, NumberNotRead, FieldKept, SeriesEndsEarly, NameNot83,
                             DirectoryNotConfirmed, LeftoverRemoved, NotADataFile, AlreadyArchived,
                             NoFileSelected, NoFormatTakes>;
 

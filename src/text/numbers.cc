@@ -179,15 +179,27 @@ std::optional<double> ParseDecimal(std::string_view text) {
   return std::strtod(copy.c_str(), nullptr);
 }
 
-double LeadingNumber(std::string_view text) {
+namespace {
+
+// The number LeadingNumber reads, or nothing when the text up to its last
+// digit is not one.
+std::optional<double> ParseLeading(std::string_view text) {
   std::size_t length = text.size();
   while (length > 0 && !IsDigit(text[length - 1])) --length;
   if (length == 0) length = 1;  // no digit: the first character alone is read
   std::string_view head = text.substr(0, length);
   std::size_t first = head.find_first_not_of(' ');
-  if (first == std::string_view::npos) return 0.0;
-  std::optional<double> value = ParseDecimal(head.substr(first));
-  return value ? *value : 0.0;
+  if (first == std::string_view::npos) return std::nullopt;
+  return ParseDecimal(head.substr(first));
+}
+
+}  // namespace
+
+double LeadingNumber(std::string_view text) { return ParseLeading(text).value_or(0.0); }
+
+bool HoldsNoNumber(std::string_view text) {
+  if (text.find_first_not_of(' ') == std::string_view::npos) return false;
+  return !ParseLeading(text).has_value();
 }
 
 namespace {

@@ -119,10 +119,12 @@ TEST(CliTest, RunThatChangesNothingLeavesTheDataFileAsItIs) {
     std::string data;
     const char* mask;
     bool records;
+    /// Why the listing, when the mask takes it, was not archived.
+    const char* cause = "amostra nao encontrada em dados.txt (colecao AB, bloco 12, amostra 3A)";
   };
   const Case cases[] = {
       {"LF line ends, a measured sample", kMergedLines + std::string("col XY\nblo 1\namo 1"),
-       "*.DIM", true},
+       "*.DIM", true, "amostra ja medida (linha 3 de dados.txt sem xxx no campo 6)"},
       {"mask matches nothing", std::string(kWaitingLines) + "\x1a", "*.xyz", true},
       {"sample of another block", "col AB\rblo 13\ramo 3A 1 2 \"xxx\" \"xxx\",0,0\r\x1a", "*.DIM",
        true},
@@ -157,8 +159,7 @@ TEST(CliTest, RunThatChangesNothingLeavesTheDataFileAsItIs) {
           "bloco ou amostra); nada foi alterado\n";
     }
     if (listing) {
-      err +=
-          "PELOTRAN: aviso: nada arquivado de AB12-3A.DIM (amostra nao encontrada ou ja medida)\n";
+      err += "PELOTRAN: aviso: nada arquivado de AB12-3A.DIM: " + std::string(c.cause) + "\n";
     }
     EXPECT_EQ(r.err, err) << c.what;
     EXPECT_EQ(ReadBytes(dir / "dados.txt"), c.data) << c.what;
@@ -515,8 +516,12 @@ TEST(CliTest, StandardOutputEndsLinesTheSystemsWay) {
 // The Windows directory search: the mask's directory ends at the last '\',
 // '/' or ':', and files marked hidden or system are not taken.
 #ifdef _WIN32
+// The notice of a spinner file of block 12 of collection AB that no line
+// of dados.txt has.
 std::string NothingMerged(const std::string& name) {
-  return "PELOTRAN: aviso: nada arquivado de " + name + " (amostra nao encontrada ou ja medida)\n";
+  return "PELOTRAN: aviso: nada arquivado de " + name +
+         ": amostra nao encontrada em dados.txt (colecao AB, bloco 12, amostra " +
+         name.substr(5, 2) + ")\n";
 }
 
 TEST(CliWindowsTest, MaskDirectoryEndsAtBackslashSlashOrDriveColon) {

@@ -49,7 +49,6 @@ PassRequest Request(const std::string& name, TargetRule rule = TargetRule::kA, i
   request.key = DecodeSampleName(name);
   request.rule = rule;
   request.placeholder_field = field;
-  request.source = name;
   return request;
 }
 
@@ -58,29 +57,29 @@ const std::string kWaiting = R"(amo 3A 1 2 "xxx" "xxx",0,0 "xxx",0,0)";
 TEST(MergerTest, ReplacesTheTargetAndInsertsLinesUnderIt) {
   Merger merger(Join({"col AB", "blo 12", kWaiting, "amo 3B 1 2 \"xxx\" \"xxx\",0,0 \"xxx\",0,0"}),
                 "dados");
-  int merged = -1;
-  ASSERT_TRUE(merger.RunPass(Request("AB12-3A"), Splicing("MOLSPIN", {"L1", "L2"}), &merged).ok());
-  EXPECT_EQ(merged, 1);
+  PassOutcome outcome;
+  ASSERT_TRUE(merger.RunPass(Request("AB12-3A"), Splicing("MOLSPIN", {"L1", "L2"}), &outcome).ok());
+  EXPECT_EQ(outcome.merged, 1);
   EXPECT_EQ(Output(merger), Join({"col AB", "blo 12", R"(amo 3A 1 2 "xxx" "MOLSPIN",1,2 "xxx",0,0)",
                                   "L1", "L2", "amo 3B 1 2 \"xxx\" \"xxx\",0,0 \"xxx\",0,0"}));
 }
 
 TEST(MergerTest, RuleAFindsNoTargetOnceThePlaceholderIsFilled) {
   Merger merger(Join({"col AB", "blo 12", kWaiting}), "dados");
-  int merged = 0;
-  ASSERT_TRUE(merger.RunPass(Request("AB12-3A"), Splicing("A", {"first"}), &merged).ok());
+  PassOutcome outcome;
+  ASSERT_TRUE(merger.RunPass(Request("AB12-3A"), Splicing("A", {"first"}), &outcome).ok());
   std::string once = Output(merger);
-  ASSERT_TRUE(merger.RunPass(Request("AB12-3A"), Splicing("B", {"second"}), &merged).ok());
-  EXPECT_EQ(merged, 0);
+  ASSERT_TRUE(merger.RunPass(Request("AB12-3A"), Splicing("B", {"second"}), &outcome).ok());
+  EXPECT_EQ(outcome.merged, 0);
   EXPECT_EQ(Output(merger), once);
 }
 
 TEST(MergerTest, RuleBMatchesAgainAndPutsTheNewestLinesFirst) {
   Merger merger(Join({"col AB", "blo 12", kWaiting, "\"SUS\" \"old\" 1"}), "dados");
-  int merged = 0;
+  PassOutcome outcome;
   for (const char* line : {"new1", "new2"}) {
-    ASSERT_TRUE(merger.RunPass(Request("AB12-3A", TargetRule::kB, 5), Adding(line), &merged).ok());
-    EXPECT_EQ(merged, 1);
+    ASSERT_TRUE(merger.RunPass(Request("AB12-3A", TargetRule::kB, 5), Adding(line), &outcome).ok());
+    EXPECT_EQ(outcome.merged, 1);
   }
   EXPECT_EQ(Output(merger),
             Join({"col AB", "blo 12", kWaiting, "new2", "new1", "\"SUS\" \"old\" 1"}));
@@ -90,7 +89,7 @@ TEST(MergerTest, RuleBTellsTheActionWhetherThePlaceholderWaits) {
   std::string filled = R"(amo 3A 1 2 "SI" "xxx",0,0 "xxx",0,0)";
   Merger merger(Join({"col AB", "blo 12", kWaiting, filled}), "dados");
   std::vector<bool> seen;
-  int merged = 0;
+  PassOutcome outcome;
   ASSERT_TRUE(merger
                   .RunPass(
                       Request("AB12-3A", TargetRule::kB, 5),
@@ -99,14 +98,14 @@ TEST(MergerTest, RuleBTellsTheActionWhetherThePlaceholderWaits) {
                         r->sample_line = std::string(t.line);
                         return Status::Ok();
                       },
-                      &merged)
+                      &outcome)
                   .ok());
   EXPECT_EQ(seen, (std::vector<bool>{true, false}));
 }
 
 TEST(MergerTest, IdenticalTargetsBothReceiveTheActionInFileOrder) {
   Merger merger(Join({"col AB", "blo 12", kWaiting, "x", kWaiting}), "dados");
-  int merged = 0;
+  PassOutcome outcome;
   std::vector<std::size_t> numbers;
   ASSERT_TRUE(merger
                   .RunPass(
@@ -117,9 +116,9 @@ TEST(MergerTest, IdenticalTargetsBothReceiveTheActionInFileOrder) {
                         r->measurement_lines = {"M"};
                         return Status::Ok();
                       },
-                      &merged)
+                      &outcome)
                   .ok());
-  EXPECT_EQ(merged, 2);
+  EXPECT_EQ(outcome.merged, 2);
   EXPECT_EQ(numbers, (std::vector<std::size_t>{3, 5}));
   EXPECT_EQ(Output(merger), Join({"col AB", "blo 12", "S3", "M", "x", "S5", "M"}));
 }
@@ -178,16 +177,16 @@ TEST(MergerTest, CollectionAndBlockTracking) {
   };
   for (const LocatorCase& c : cases) {
     Merger merger(Join(c.lines), "dados");
-    int merged = -1;
-    ASSERT_TRUE(merger.RunPass(Request(c.name), Splicing("M", {"L"}), &merged).ok());
-    EXPECT_EQ(merged, c.expected) << c.what;
+    PassOutcome outcome;
+    ASSERT_TRUE(merger.RunPass(Request(c.name), Splicing("M", {"L"}), &outcome).ok());
+    EXPECT_EQ(outcome.merged, c.expected) << c.what;
   }
 }
 
-TEST(MergerTest, LineOutsideTheLayoutIsLeftAloneWithANotice) {
+TEST(MergerTest, LineOutsideTheLayoutIsLeftAloneAndReported) {
   std::string odd = R"(amo 3A 1 2 "xxx" "xxx" 0 0 "xxx",0,0)";
   Merger merger(Join({"col AB", "blo 12", odd, kWaiting}), "dados.txt");
-  int merged = -1;
+  PassOutcome outcome;
   std::vector<bool> seen;  // out_of_layout of every target the action saw
   ASSERT_TRUE(merger
                   .RunPass(
@@ -199,25 +198,78 @@ TEST(MergerTest, LineOutsideTheLayoutIsLeftAloneWithANotice) {
                         r->measurement_lines = {"L"};
                         return Status::Ok();
                       },
-                      &merged)
+                      &outcome)
                   .ok());
-  EXPECT_EQ(merged, 1);
+  EXPECT_EQ(outcome.merged, 1);
   EXPECT_EQ(seen, (std::vector<bool>{true, false}));
   EXPECT_EQ(Output(merger), Join({"col AB", "blo 12", odd, "damaged", "L"}));
-  const std::vector<Notice> expected = {LineOutOfLayout{"dados.txt", 3, "AB12-3A"}};
-  EXPECT_EQ(merger.notices(), expected);
+  EXPECT_EQ(outcome.out_of_layout_lines, (std::vector<std::size_t>{3}));
+  // The pass itself gives no notice: the importer tells the cause.
+  EXPECT_TRUE(merger.notices().empty());
+}
+
+// What a pass tells of the lines with its key, for the notice that says why
+// a measurement was not archived: the lines it merged, those measured
+// already (rule A: the placeholder field no longer waits) and those left
+// for their layout.
+TEST(MergerTest, OutcomeTellsWhyLinesWereNotMerged) {
+  const std::string odd = R"(amo 3A 1 2 "xxx" "xxx" 0 0 "xxx",0,0)";
+  const std::string measured = R"(amo 3A 1 2 "xxx" "MOLSPIN",1,2 "xxx",0,0)";
+  const std::string measured_upper = R"(amo 3A 1 2 "xxx" "Xxx",1,2 "xxx",0,0)";
+  struct Case {
+    const char* what;
+    std::vector<std::string> samples;  // under col AB, blo 12: lines 3 on
+    TargetRule rule;
+    int merged;
+    std::vector<std::size_t> measured;
+    std::vector<std::size_t> out_of_layout;
+  };
+  const Case cases[] = {
+      {"not in the file", {R"(amo 3B 1 2 "xxx" "xxx",0,0 "xxx",0,0)"}, TargetRule::kA, 0, {}, {}},
+      {"other block", {"blo 13", kWaiting}, TargetRule::kA, 0, {}, {}},
+      {"measured already",
+       {measured, R"("LAV" "NRM" 1,2 3)", measured_upper},
+       TargetRule::kA,
+       0,
+       {3, 5},
+       {}},
+      {"out of layout only", {odd, "x", odd}, TargetRule::kA, 0, {}, {3, 5}},
+      {"merged and out of layout", {odd, kWaiting}, TargetRule::kA, 1, {}, {3}},
+      {"merged and measured", {measured, kWaiting}, TargetRule::kA, 1, {3}, {}},
+      {"measured and out of layout", {measured, odd}, TargetRule::kA, 0, {3}, {4}},
+      // Rule B takes every line with the key, measured or not, whatever its layout.
+      {"rule B", {measured, odd}, TargetRule::kB, 2, {}, {}},
+      {"rule B, not in the file", {"blo 13", kWaiting}, TargetRule::kB, 0, {}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = {"col AB", "blo 12"};
+    lines.insert(lines.end(), c.samples.begin(), c.samples.end());
+    Merger merger(Join(lines), "dados");
+    // An outcome left from another pass is cleared.
+    PassOutcome outcome{7, {1}, {2}};
+    const int field = c.rule == TargetRule::kA ? 6 : 5;
+    ASSERT_TRUE(merger
+                    .RunPass(Request("AB12-3A", c.rule, field),
+                             c.rule == TargetRule::kA ? Splicing("M", {"L"}) : Adding("L"),
+                             &outcome)
+                    .ok());
+    EXPECT_EQ(outcome.merged, c.merged) << c.what;
+    EXPECT_EQ(outcome.measured_lines, c.measured) << c.what;
+    EXPECT_EQ(outcome.out_of_layout_lines, c.out_of_layout) << c.what;
+  }
 }
 
 TEST(MergerTest, ActionErrorEndsThePass) {
   Merger merger(Join({"col AB", "blo 12", kWaiting, kWaiting}), "dados");
-  int merged = 0, calls = 0;
+  PassOutcome outcome;
+  int calls = 0;
   Status s = merger.RunPass(
       Request("AB12-3A"),
       [&](const MergeTarget&, MergeResult*) {
         ++calls;
         return Status::Error(kErrRead, "x.sfm");
       },
-      &merged);
+      &outcome);
   EXPECT_EQ(s.number(), kErrRead);
   EXPECT_EQ(calls, 1);
 }
@@ -265,13 +317,13 @@ TEST(MergerTest, ChangedOnlyWhenALineDiffersOrIsInserted) {
   };
   for (const Case& c : cases) {
     Merger merger(c.data, "dados");
-    int merged = 0;
-    ASSERT_TRUE(merger.RunPass(c.request, c.action, &merged).ok()) << c.what;
+    PassOutcome outcome;
+    ASSERT_TRUE(merger.RunPass(c.request, c.action, &outcome).ok()) << c.what;
     EXPECT_EQ(merger.changed(), c.changed) << c.what;
   }
   // A line changed and then given back by a later pass is no change.
   Merger merger(Join({"col AB", "blo 12", kWaiting}), "dados");
-  int merged = 0;
+  PassOutcome outcome;
   ASSERT_TRUE(merger
                   .RunPass(
                       Request("AB12-3A", TargetRule::kB, 5),
@@ -279,7 +331,7 @@ TEST(MergerTest, ChangedOnlyWhenALineDiffersOrIsInserted) {
                         r->sample_line = std::string(t.line) + "*";
                         return Status::Ok();
                       },
-                      &merged)
+                      &outcome)
                   .ok());
   EXPECT_TRUE(merger.changed());
   ASSERT_TRUE(merger
@@ -289,7 +341,7 @@ TEST(MergerTest, ChangedOnlyWhenALineDiffersOrIsInserted) {
                         r->sample_line = std::string(t.line.substr(0, t.line.size() - 1));
                         return Status::Ok();
                       },
-                      &merged)
+                      &outcome)
                   .ok());
   EXPECT_FALSE(merger.changed());
 }
@@ -329,18 +381,18 @@ TEST(MergerTest, ByteOrderMarkIsKeptOutsideTheFirstLine) {
   const std::string bom = "\xEF\xBB\xBF";
   for (std::size_t piece : {Merger::kScanPiece, std::size_t{1}}) {
     Merger merger(bom + Join({"col AB", "blo 12", kWaiting}), "dados", piece);
-    int merged = 0;
-    ASSERT_TRUE(merger.RunPass(Request("AB12-3A"), Splicing("M", {"L"}), &merged).ok());
-    EXPECT_EQ(merged, 1);
+    PassOutcome outcome;
+    ASSERT_TRUE(merger.RunPass(Request("AB12-3A"), Splicing("M", {"L"}), &outcome).ok());
+    EXPECT_EQ(outcome.merged, 1);
     EXPECT_EQ(Output(merger),
               bom + Join({"col AB", "blo 12", R"(amo 3A 1 2 "xxx" "M",1,2 "xxx",0,0)", "L"}));
   }
   // Only the three bytes at the very start are the mark.
   const std::string late = "x\r\n" + bom + "col AB\r\nblo 12\r\n" + kWaiting;
   Merger merger(late, "dados");
-  int merged = -1;
-  ASSERT_TRUE(merger.RunPass(Request("AB12-3A"), Splicing("M", {"L"}), &merged).ok());
-  EXPECT_EQ(merged, 0);  // the collection line is not one
+  PassOutcome outcome;
+  ASSERT_TRUE(merger.RunPass(Request("AB12-3A"), Splicing("M", {"L"}), &outcome).ok());
+  EXPECT_EQ(outcome.merged, 0);  // the collection line is not one
   EXPECT_EQ(Output(merger), late + "\r\n");
 }
 
@@ -368,10 +420,10 @@ TEST(MergerTest, RuleBSeesTheLinesThatStoodUnderTheSampleLine) {
       r->measurement_lines = {"\"SUS\" \"new\" 0"};
       return Status::Ok();
     };
-    int merged = 0;
+    PassOutcome outcome;
     for (int pass = 0; pass < 2; ++pass) {
-      ASSERT_TRUE(merger.RunPass(Request("AB12-3A", TargetRule::kB, 5), probe, &merged).ok());
-      ASSERT_EQ(merged, 2);
+      ASSERT_TRUE(merger.RunPass(Request("AB12-3A", TargetRule::kB, 5), probe, &outcome).ok());
+      ASSERT_EQ(outcome.merged, 2);
     }
     const std::vector<bool> first = {true,  true,  true,  true,  true,
                                      false, false, false, false, false};
@@ -404,9 +456,9 @@ std::string ScannedField(int n, std::string_view line) {
 TEST(MergerTest, CountsChangedTargetsSamplesAndAddedLines) {
   Merger merger(Join({"col AB", "blo 12", kWaiting, "amo 3B 1 2 \"xxx\" \"xxx\",0,0 \"xxx\",0,0"}),
                 "dados");
-  int merged = 0;
-  ASSERT_TRUE(merger.RunPass(Request("AB12-3A"), Splicing("M", {"L1", "L2"}), &merged).ok());
-  ASSERT_TRUE(merger.RunPass(Request("AB12-3A", TargetRule::kB, 5), Adding("S"), &merged).ok());
+  PassOutcome outcome;
+  ASSERT_TRUE(merger.RunPass(Request("AB12-3A"), Splicing("M", {"L1", "L2"}), &outcome).ok());
+  ASSERT_TRUE(merger.RunPass(Request("AB12-3A", TargetRule::kB, 5), Adding("S"), &outcome).ok());
   EXPECT_EQ(merger.targets_changed(), 2u);
   EXPECT_EQ(merger.samples_changed(), 1u);
   EXPECT_EQ(merger.lines_added(), 3u);
@@ -415,8 +467,8 @@ TEST(MergerTest, CountsChangedTargetsSamplesAndAddedLines) {
     r->sample_line = std::string(t.line);
     return Status::Ok();
   };
-  ASSERT_TRUE(merger.RunPass(Request("AB12-3B", TargetRule::kB, 5), unchanged, &merged).ok());
-  EXPECT_EQ(merged, 1);
+  ASSERT_TRUE(merger.RunPass(Request("AB12-3B", TargetRule::kB, 5), unchanged, &outcome).ok());
+  EXPECT_EQ(outcome.merged, 1);
   EXPECT_EQ(merger.targets_changed(), 2u);
   EXPECT_EQ(merger.samples_changed(), 1u);
   EXPECT_EQ(merger.lines_added(), 3u);
@@ -529,9 +581,10 @@ TEST_P(MergerPiecesTest, AgreesWithRewritingTheWholeFileForEveryPass) {
         r->measurement_lines = {"\"SUS\" \"" + tag + "a\" 1", "\"SUS\" \"" + tag + "b\" 2"};
         return Status::Ok();
       };
-      int merged = 0;
-      ASSERT_TRUE(merger.RunPass(Request(name, rule, field), action, &merged).ok());
-      ASSERT_EQ(merged, reference.Pass(Request(name, rule, field), action)) << "pass " << pass;
+      PassOutcome outcome;
+      ASSERT_TRUE(merger.RunPass(Request(name, rule, field), action, &outcome).ok());
+      ASSERT_EQ(outcome.merged, reference.Pass(Request(name, rule, field), action))
+          << "pass " << pass;
     }
     ASSERT_EQ(Output(merger), Join(reference.lines) + trailer) << "round " << round;
   }
@@ -564,7 +617,7 @@ TEST_P(MergerPiecesTest, LineNumbersAndLineEndsAreThoseOfTheWholeFile) {
                         {"AB12-4", {9}}, {"XY12-5", {12}}, {"XY12-6", {14}}};
   for (const Case& c : cases) {
     std::vector<std::size_t> seen;
-    int merged = 0;
+    PassOutcome outcome;
     ASSERT_TRUE(merger
                     .RunPass(
                         Request(c.name, TargetRule::kB, 5),
@@ -573,7 +626,7 @@ TEST_P(MergerPiecesTest, LineNumbersAndLineEndsAreThoseOfTheWholeFile) {
                           r->sample_line = std::string(t.line);
                           return Status::Ok();
                         },
-                        &merged)
+                        &outcome)
                     .ok());
     EXPECT_EQ(seen, c.lines) << c.name << " with pieces of " << GetParam();
   }
@@ -611,11 +664,11 @@ TEST(MergerTest, OddLineShapesAreReadAsTheGeneralScanReadsThem) {
           r->measurement_lines = {"\"SUS\" \"x\" 1"};
           return Status::Ok();
         };
-        int merged = 0;
+        PassOutcome outcome;
         ASSERT_TRUE(
-            merger.RunPass(Request(name, rule, rule == TargetRule::kA ? 6 : 5), action, &merged)
+            merger.RunPass(Request(name, rule, rule == TargetRule::kA ? 6 : 5), action, &outcome)
                 .ok());
-        ASSERT_EQ(merged,
+        ASSERT_EQ(outcome.merged,
                   reference.Pass(Request(name, rule, rule == TargetRule::kA ? 6 : 5), action))
             << "round " << round << " " << name;
       }

@@ -323,8 +323,8 @@ TEST(CryogenicTest, SecondMergeChangesNothing) {
   EXPECT_EQ(second.screen, "");
   EXPECT_EQ(second.reads[kPath], 0);
   EXPECT_EQ(second.notices,
-            std::vector<std::string>{"PELOTRAN: aviso: nada arquivado de PA00012.3B "
-                                     "(amostra nao encontrada ou ja medida)"});
+            std::vector<std::string>{"PELOTRAN: aviso: nada arquivado de PA00012.3B: amostra ja "
+                                     "medida (linha 3 de dados.txt sem xxx no campo 6)"});
 }
 
 TEST(CryogenicTest, FileOfAnUnknownSampleIsNeverRead) {
@@ -334,8 +334,10 @@ TEST(CryogenicTest, FileOfAnUnknownSampleIsNeverRead) {
   EXPECT_EQ(run.data_file, DataFile());
   EXPECT_EQ(run.screen, "");
   EXPECT_TRUE(run.reads.empty());
-  EXPECT_EQ(run.notices, std::vector<std::string>{"PELOTRAN: aviso: nada arquivado de PA00012.3D "
-                                                  "(amostra nao encontrada ou ja medida)"});
+  // The notice shows how the name was read, so that a mistyped name shows itself.
+  EXPECT_EQ(run.notices, std::vector<std::string>{"PELOTRAN: aviso: nada arquivado de PA00012.3D: "
+                                                  "amostra nao encontrada em dados.txt (colecao "
+                                                  "PA, bloco 12, amostra 3D)"});
 }
 
 TEST(CryogenicTest, UnreadableFileAtATargetStopsTheRun) {
@@ -358,15 +360,12 @@ TEST(CryogenicTest, SampleLineOutsideTheField6LayoutIsLeftAlone) {
   ASSERT_TRUE(run.status.ok());
   EXPECT_EQ(run.data_file, CrLf({"col PA", "blo 12", odd}));
   // The file is not read for a line it cannot fill, but the screen shows
-  // the target as it shows any, and the notice says what became of it.
+  // the target as it shows any, and the one notice says what became of it.
   EXPECT_EQ(run.reads[kPath], 0);
   EXPECT_EQ(run.screen, "PA00012.3B \t");
   EXPECT_EQ(run.notices,
-            (std::vector<std::string>{
-                "PELOTRAN: aviso: linha 3 de dados.txt fora do formato do campo 6; nada arquivado "
-                "de PA00012.3B",
-                "PELOTRAN: aviso: nada arquivado de PA00012.3B (amostra nao encontrada ou ja "
-                "medida)"}));
+            (std::vector<std::string>{"PELOTRAN: aviso: nada arquivado de PA00012.3B: linha 3 de "
+                                      "dados.txt fora do formato do campo 6"}));
 }
 
 // The built program, as the technician runs it.

@@ -184,7 +184,8 @@ TEST(DigicoTest, HeadPrefixGoesInFrontOfNamesThatAreNoNumber) {
       EXPECT_EQ(run.data_file, CrLf(DataLines())) << c.name;
       EXPECT_EQ(run.notices,
                 std::vector<std::string>{"PELOTRAN: aviso: nada arquivado de " + c.shown +
-                                         " em LOTE.REM (amostra nao encontrada ou ja medida)"})
+                                         " em LOTE.REM: amostra nao encontrada em dados.txt "
+                                         "(colecao AB, bloco 0, sem codigo de amostra)"})
           << c.name;
     } else {
       EXPECT_EQ(run.screen, kHeading + c.shown + "\t") << c.name;
@@ -210,10 +211,10 @@ TEST(DigicoTest, ErrorRecordsAndAbsentSamplesAreSkippedWithTheirSteps) {
             CrLf(Merged(DataLines(), 8, "amo 4B 0 0 \"xxx\" \"DIGICO\",10,45.5 \"xxx\",0,0",
                         {kNrmLine, kAf5Line})));
   EXPECT_EQ(run.notices, (std::vector<std::string>{
-                             "PELOTRAN: aviso: nada arquivado de AB140-9Z em LOTE.REM (amostra nao "
-                             "encontrada ou ja medida)",
-                             "PELOTRAN: aviso: nada arquivado de AB123-4C em LOTE.REM (amostra nao "
-                             "encontrada ou ja medida)"}));
+                             "PELOTRAN: aviso: nada arquivado de AB140-9Z em LOTE.REM: amostra nao "
+                             "encontrada em dados.txt (colecao AB, bloco 140, amostra 9Z)",
+                             "PELOTRAN: aviso: nada arquivado de AB123-4C em LOTE.REM: amostra ja "
+                             "medida (linha 9 de dados.txt sem xxx no campo 6)"}));
   EXPECT_EQ(run.reads.at(kPath), 1);
 }
 
@@ -261,8 +262,8 @@ TEST(DigicoTest, TargetOutOfTheLayoutIsShownAndLeftAlone) {
                                  "amo 4A 0 0 \"xxx\" \"DIGICO\",10,45.5 \"xxx\",0,0", kNrmLine}));
   EXPECT_EQ(run.screen, std::string(kHeading) + "AB123-4A\tAB123-4A\t");
   EXPECT_EQ(run.notices, std::vector<std::string>{
-                             "PELOTRAN: aviso: linha 3 de dados.txt fora do formato do campo 6; "
-                             "nada arquivado de AB123-4A em LOTE.REM"});
+                             "PELOTRAN: aviso: AB123-4A em LOTE.REM arquivado, mas a linha 3 de "
+                             "dados.txt ficou como estava (fora do formato do campo 6)"});
 
   const std::string cut = FileHead("AB") + Record("123-4A", {10.0f, 45.5f}, {kNrm});
   ImportRun stopped = RunDigico(cut.substr(0, cut.size() - 1), CrLf({"col AB", "blo 123", odd}));
@@ -426,8 +427,8 @@ TEST_F(DigicoProgramTest, MergesGoodFileByteForByte) {
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "\nLOTE01.REM, contendo:\t\tPA140-1A\tPA140-1B\t\n");
   EXPECT_EQ(r.err,
-            "PELOTRAN: aviso: nada arquivado de PA140-9Z em LOTE01.REM (amostra nao encontrada "
-            "ou ja medida)\n");
+            "PELOTRAN: aviso: nada arquivado de PA140-9Z em LOTE01.REM: amostra nao encontrada "
+            "em dados.txt (colecao PA, bloco 140, amostra 9Z)\n");
   EXPECT_EQ(testing_support::ReadBytes(dir_ / "dados.txt"),
             CrLf({"col PA \"Pantano Grande\"", "blo 140",
                   "amo 1A 0 0 \"xxx\" \"DIGICO\",10,45.5 \"xxx\",0,0", kNrmLine, kAf5Line,

@@ -175,8 +175,8 @@ TEST(DimListingTest, SecondMergeNotFoundAndTwoTargets) {
     EXPECT_EQ(second.screen, "");
     EXPECT_TRUE(second.reads.empty());
     EXPECT_EQ(second.notices, std::vector<std::string>{"PELOTRAN: aviso: nada arquivado de "
-                                                       "PA12-3B.DIM (amostra nao encontrada ou "
-                                                       "ja medida)"});
+                                                       "PA12-3B.DIM: amostra ja medida (linha 4 "
+                                                       "de dados.txt sem xxx no campo 6)"});
   }
   {
     SCOPED_TRACE("sample not found: the file is never read");
@@ -201,6 +201,17 @@ TEST(DimListingTest, SecondMergeNotFoundAndTwoTargets) {
     EXPECT_EQ(run.screen, "PA12-3B.DIM \tPA12-3B.DIM \t");
     EXPECT_EQ(run.reads[kPath], 1);
   }
+}
+
+// Step values are tokens (a bad one stops the run); only line 1's
+// correction values can hold no number, and they are told with line 1.
+TEST(DimListingTest, CorrectionValuesThatHoldNoNumberAreTold) {
+  ImportRun run =
+      ImportFile(DimImporter(), "PA12-3B.DIM",
+                 CrLf({"PA12-3B  Magnetometro: LAB1 Correcao: 12.5 -", "1 2 3 NRM"}), DataFile());
+  ASSERT_TRUE(run.status.ok());
+  EXPECT_EQ(run.notices, std::vector<std::string>{"PELOTRAN: aviso: med/PA12-3B.DIM, linha 1: "
+                                                  "\"-\" nao e um numero; arquivado como 0"});
 }
 
 TEST(DimListingTest, BuiltProgram) {

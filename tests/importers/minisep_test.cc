@@ -200,13 +200,14 @@ TEST(MinisepTest, OtherKindsMergeNothing) {
   ASSERT_TRUE(r.status.ok());
   EXPECT_EQ(r.data_file, data);
   EXPECT_EQ(r.screen, "\nLOTE01.SUS, contendo:\t\t");
-  // Records that name a sample are reported; empty lines and bare words are not.
+  // Records that name a sample are reported, with their line and kind;
+  // empty lines and bare words are not.
   EXPECT_EQ(r.notices,
             (std::vector<std::string>{
-                "PELOTRAN: aviso: nada arquivado de PA15-1A em LOTE01.SUS (amostra nao encontrada "
-                "ou ja medida)",
-                "PELOTRAN: aviso: nada arquivado de PA15-1A em LOTE01.SUS (amostra nao encontrada "
-                "ou ja medida)"}));
+                "PELOTRAN: aviso: med/LOTE01.SUS, linha 2: tipo de registro \"Sus\" desconhecido "
+                "(sao sus, SUS, ani e ANI); nada arquivado de PA15-1A",
+                "PELOTRAN: aviso: med/LOTE01.SUS, linha 3: tipo de registro \"aNI\" desconhecido "
+                "(sao sus, SUS, ani e ANI); nada arquivado de PA15-1A"}));
 }
 
 TEST(MinisepTest, SampleNotInTheDataFileIsReported) {
@@ -216,10 +217,65 @@ TEST(MinisepTest, SampleNotInTheDataFileIsReported) {
   EXPECT_EQ(r.data_file, data);
   EXPECT_EQ(r.screen, "\nLOTE01.SUS, contendo:\t\t");
   EXPECT_EQ(r.notices,
-            (std::vector<std::string>{"PELOTRAN: aviso: nada arquivado de PA15-9Z em LOTE01.SUS "
-                                      "(amostra nao encontrada ou ja medida)",
-                                      "PELOTRAN: aviso: nada arquivado de PA99-1A em LOTE01.SUS "
-                                      "(amostra nao encontrada ou ja medida)"}));
+            (std::vector<std::string>{"PELOTRAN: aviso: nada arquivado de PA15-9Z em LOTE01.SUS: "
+                                      "amostra nao encontrada em dados.txt (colecao PA, bloco 15, "
+                                      "amostra 9Z)",
+                                      "PELOTRAN: aviso: nada arquivado de PA99-1A em LOTE01.SUS: "
+                                      "amostra nao encontrada em dados.txt (colecao PA, bloco 99, "
+                                      "amostra 1A)"}));
+}
+
+// A value that holds no number is archived as 0, as MINISEP files have
+// always been read, and told with its line: once per value, and only when
+// the text it went into (the measurement line, or field 9's values) was
+// written.
+TEST(MinisepTest, ValuesThatHoldNoNumberAreToldWhenArchived) {
+  auto notice = [](int line, const std::string& text) {
+    return "PELOTRAN: aviso: med/LOTE01.SUS, linha " + std::to_string(line) + ": \"" + text +
+           "\" nao e um numero; arquivado como 0";
+  };
+  const std::string field9_filled = "amo 1A 20.0 15.0 \"xxx\" \"xxx\",0,0 \"SI\",1,2";
+  struct Case {
+    const char* what;
+    std::vector<std::string> records;
+    std::vector<std::string> samples;
+    std::vector<std::string> notices;
+  };
+  const Case cases[] = {
+      {"susceptibility", {"sus PA15-1A NRM abc"}, {kWaiting}, {notice(2, "abc")}},
+      {"fields a sus record does not use", {"sus PA15-1A NRM 0 abc def"}, {kWaiting}, {}},
+      {"a value left out, or one that starts with a number",
+       {"sus PA15-1A NRM", "sus PA15-1A AF 1e"},
+       {kWaiting},
+       {}},
+      {"anisotropy, in file order",
+       {"ani PA15-1A AMS x 1 a 2 3 4 5 6 7 8 b"},
+       {kWaiting},
+       {notice(2, "x"), notice(2, "a"), notice(2, "b")}},
+      {"field 9 filled already: its values are not written",
+       {"ani PA15-1A AMS x y 1 2 3 4 5 6 7 8 c"},
+       {field9_filled},
+       {notice(2, "c")}},
+      {"sample not in the data file",
+       {"sus PA15-9Z NRM abc"},
+       {kWaiting},
+       {"PELOTRAN: aviso: nada arquivado de PA15-9Z em LOTE01.SUS: amostra nao encontrada em "
+        "dados.txt (colecao PA, bloco 15, amostra 9Z)"}},
+      {"line archived before",
+       {"sus PA15-1A NRM abc"},
+       {kWaiting, "\"SUS\" \"NRM\" 0"},
+       {"PELOTRAN: aviso: linha SUS de PA15-1A em LOTE01.SUS ja arquivada sob a linha 3 de "
+        "dados.txt; nao foi repetida"}},
+      {"two sample lines take it",
+       {"sus PA15-1A NRM abc"},
+       {kWaiting, kWaiting},
+       {notice(2, "abc")}},
+  };
+  for (const Case& c : cases) {
+    ImportRun r = RunMinisep(c.records, Data(c.samples));
+    ASSERT_TRUE(r.status.ok()) << c.what;
+    EXPECT_EQ(r.notices, c.notices) << c.what;
+  }
 }
 
 TEST(MinisepTest, HeaderOnlyAndEmptyFiles) {

@@ -186,21 +186,28 @@ TEST(PrnListingTest, SecondMergeOfTheSameFileChangesNothing) {
   EXPECT_EQ(second.screen, "");
   EXPECT_EQ(second.reads[kPath], 0);
   EXPECT_EQ(second.notices, std::vector<std::string>{"PELOTRAN: aviso: nada arquivado de "
-                                                     "PA12-3B.PRN (amostra nao encontrada ou "
-                                                     "ja medida)"});
+                                                     "PA12-3B.PRN: amostra ja medida (linha 5 de "
+                                                     "dados.txt sem xxx no campo 6)"});
 }
 
 TEST(PrnListingTest, SampleNotFoundNeverReadsTheFile) {
   MemoryFileSystem fs;  // the listing does not even exist
-  for (const char* name : {"PA12-9Z.PRN", "PA14-3B.PRN", "RS12-3B.PRN", "PA12-3b.PRN"}) {
+  const struct {
+    const char* name;
+    const char* key;  // as the notice shows how the name was read
+  } cases[] = {{"PA12-9Z.PRN", "PA, bloco 12, amostra 9Z"},
+               {"PA14-3B.PRN", "PA, bloco 14, amostra 3B"},
+               {"RS12-3B.PRN", "RS, bloco 12, amostra 3B"},
+               {"PA12-3b.PRN", "PA, bloco 12, amostra 3b"}};
+  for (const auto& [name, key] : cases) {
     ImportRun run = RunImporter(PrnImporter(), "med/", name, DataFile(), fs);
     ASSERT_TRUE(run.status.ok()) << name;
     EXPECT_EQ(run.data_file, DataFile()) << name;
     EXPECT_EQ(run.screen, "") << name;
     EXPECT_TRUE(run.reads.empty()) << name;
-    EXPECT_EQ(run.notices,
-              std::vector<std::string>{"PELOTRAN: aviso: nada arquivado de " + std::string(name) +
-                                       " (amostra nao encontrada ou ja medida)"});
+    EXPECT_EQ(run.notices, std::vector<std::string>{
+                               "PELOTRAN: aviso: nada arquivado de " + std::string(name) +
+                               ": amostra nao encontrada em dados.txt (colecao " + key + ")"});
   }
 }
 
@@ -218,6 +225,63 @@ TEST(PrnListingTest, TwoIdenticalTargetLinesEachGetTheWholeListing) {
   EXPECT_EQ(run.screen, "PA12-3B.PRN \tPA12-3B.PRN \t");
   EXPECT_EQ(run.reads[kPath], 1);
   EXPECT_TRUE(run.notices.empty());
+}
+
+// A value that holds no number is archived as 0, as listings have always
+// been read, and told with its line: once per value, and only when the
+// listing was archived.
+TEST(PrnListingTest, ValuesThatHoldNoNumberAreToldWhenArchived) {
+  auto notice = [](int line, const std::string& text) {
+    return "PELOTRAN: aviso: med/PA12-3B.PRN, linha " + std::to_string(line) + ": \"" + text +
+           "\" nao e um numero; arquivado como 0";
+  };
+  const std::string sample = WaitingSample("3B");
+  struct Case {
+    const char* what;
+    std::vector<std::string> listing;
+    std::vector<std::string> data;
+    std::vector<std::string> notices;
+  };
+  const Case cases[] = {
+      {"step values",
+       {kWorkedLine1, kHeadings, "NRM abc 61.7 2.3.4", "AF10 1 -", "AF20 12cm 0 0.0"},
+       {"col PA", "blo 12", sample},
+       {notice(3, "abc"), notice(3, "2.3.4"), notice(4, "-")}},
+      // Missing fields and the headings line are no values.
+      {"fields left out",
+       {kWorkedLine1, "Passo Dec abc", "NRM", "", "AF10 1"},
+       {"col PA", "blo 12", sample},
+       {}},
+      {"correction values",
+       {"PA12-3B  Magnetometro: LAB1 Correcao: x12 4-5 ", kHeadings, "NRM 1 2 3"},
+       {"col PA", "blo 12", sample},
+       {notice(1, "x12"), notice(1, "4-5")}},
+      // Without "Correcao:" the values are 999, not read at all.
+      {"no corrections",
+       {"PA12-3B  Magnetometro: LAB1 abc def ", kHeadings},
+       {"col PA", "blo 12", sample},
+       {}},
+      {"two target lines",
+       {kWorkedLine1, kHeadings, "NRM abc 1 2"},
+       {"col PA", "blo 12", sample, "amo 4A", sample},
+       {notice(3, "abc")}},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem fs;
+    fs.AddFile(kPath, CrLf(c.listing));
+    ImportRun run = RunImporter(PrnImporter(), "med/", "PA12-3B.PRN", CrLf(c.data), fs);
+    ASSERT_TRUE(run.status.ok()) << c.what;
+    EXPECT_EQ(run.notices, c.notices) << c.what;
+  }
+  // Not archived (the sample measured already): not told.
+  MemoryFileSystem fs;
+  fs.AddFile(kPath, CrLf({kWorkedLine1, kHeadings, "NRM abc 1 2"}));
+  ImportRun run = RunImporter(PrnImporter(), "med/", "PA12-3B.PRN",
+                              CrLf({"col PA", "blo 12", MeasuredSample("3B", "LAB1\",1,2")}), fs);
+  ASSERT_TRUE(run.status.ok());
+  EXPECT_EQ(run.notices, std::vector<std::string>{"PELOTRAN: aviso: nada arquivado de "
+                                                  "PA12-3B.PRN: amostra ja medida (linha 3 de "
+                                                  "dados.txt sem xxx no campo 6)"});
 }
 
 TEST(PrnListingTest, ErrorsStopTheRun) {

@@ -42,8 +42,12 @@ ImportRun RunSeries(const Importer& import, const std::string& name, const std::
   return ImportFile(import, name, contents, data);
 }
 
-std::string NothingFrom(const std::string& what) {
-  return "PELOTRAN: aviso: nada arquivado de " + what + " (amostra nao encontrada ou ja medida)";
+// The notice of a sample no line of the data file has; `key` is how the
+// notice shows the sample's key, when it has one.
+std::string NotInDataFile(const std::string& what, const std::string& data_file,
+                          const std::string& key = "") {
+  return "PELOTRAN: aviso: nada arquivado de " + what + ": amostra nao encontrada em " + data_file +
+         (key.empty() ? "" : " (colecao " + key + ")");
 }
 
 TEST(DecodeSampleNumberTest, TensBecomeALetter) {
@@ -219,10 +223,14 @@ TEST(SusceptibilitySeriesTest, SamplesThatMatchNothingAreReported) {
                   Amo("A1", "\"SI\" \"xxx\",0,0 \"xxx\",0,0"), "\"SUS\" \"001\" 1000000",
                   "blo 16 \"afloramento 4\"", Amo("A2"), "col RS", "blo 16", Amo("A1")}));
   EXPECT_EQ(r.screen, "\nMSPA.001, contendo:\t\tPA15-A1 \t");
-  EXPECT_EQ(r.notices,
-            (std::vector<std::string>{
-                NothingFrom("PA16-A3 em MSPA.001"), NothingFrom("PA16--2 em MSPA.001"),
-                NothingFrom("PA16-65548 em MSPA.001"), NothingFrom("PA6555-A em MSPA.001")}));
+  EXPECT_EQ(
+      r.notices,
+      (std::vector<std::string>{
+          NotInDataFile("PA16-A3 em MSPA.001", "dados.txt", "PA, bloco 16, amostra A3"),
+          // A number without a code has no key: the notice names the number.
+          NotInDataFile("PA16--2 em MSPA.001", "dados.txt"),
+          NotInDataFile("PA16-65548 em MSPA.001", "dados.txt"),
+          NotInDataFile("PA6555-A em MSPA.001", "dados.txt", "PA, bloco 65552, amostra A2")}));
 }
 
 TEST(SusceptibilitySeriesTest, FourDigitBlockNameIsCutOnScreen) {
@@ -247,7 +255,7 @@ TEST(SusceptibilitySeriesTest, FileEndingEarly) {
   EXPECT_EQ(r.screen, "\nMSPA.001, contendo:\t\tPA16-A2 \t");
   EXPECT_EQ(r.notices,
             (std::vector<std::string>{
-                NothingFrom("PA16-@0 em MSPA.001"),
+                NotInDataFile("PA16-@0 em MSPA.001", "dados.txt", "PA, bloco 16, amostra @0"),
                 "PELOTRAN: aviso: MSPA.001 termina antes da amostra 3 de 3; nada arquivado das "
                 "amostras que faltam"}));
   // A huge count with one sample costs one pass, not two billion.
@@ -398,7 +406,8 @@ TEST(SusceptibilityProgramTest, SessionOfThreeFiles) {
   RunResult r = RunPelotran({"med/LOTE01.SUS", "DADOS.TXT"}, dir.path());
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "\nLOTE01.SUS, contendo:\t\tPA15-1A(S)\tPA15-1A(A)\tPA15-1B(S)\t\n");
-  EXPECT_EQ(r.err, NothingFrom("PA15-9C em LOTE01.SUS") + "\n");
+  EXPECT_EQ(r.err,
+            NotInDataFile("PA15-9C em LOTE01.SUS", "DADOS.TXT", "PA, bloco 15, amostra 9C") + "\n");
   r = RunPelotran({"med/MS*.*", "DADOS.TXT"}, dir.path());
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "\nMSPA.001, contendo:\t\tPA16-A1 \tPA16-A2 \t\n");

@@ -193,15 +193,21 @@ TEST(SpinnerImportTest, SecondMergeOfTheSameFileChangesNothing) {
   EXPECT_EQ(second.screen, "");
   EXPECT_TRUE(second.reads.empty());
   EXPECT_EQ(second.notices,
-            std::vector<std::string>{"PELOTRAN: aviso: nada arquivado de AB12-07.SFM (amostra nao "
-                                     "encontrada ou ja medida)"});
+            std::vector<std::string>{"PELOTRAN: aviso: nada arquivado de AB12-07.SFM: amostra ja "
+                                     "medida (linha 3 de dados.txt sem xxx no campo 6)"});
 }
 
 TEST(SpinnerImportTest, FileOfASampleNotFoundIsNeverRead) {
   const std::string data = DataFile({kWaiting});
   // Another sample, a sample of another block, and a file that does not
   // even exist: none of them is opened, and the missing file is no error.
-  for (const char* name : {"AB12-08.SFM", "AB13-07.SCH", "AB12-3a.SFM"}) {
+  const struct {
+    const char* name;
+    const char* key;  // as the notice shows how the name was read
+  } cases[] = {{"AB12-08.SFM", "AB, bloco 12, amostra 08"},
+               {"AB13-07.SCH", "AB, bloco 13, amostra 07"},
+               {"AB12-3a.SFM", "AB, bloco 12, amostra 3a"}};
+  for (const auto& [name, key] : cases) {
     MemoryFileSystem fs;
     if (std::string(name) != "AB12-3a.SFM") fs.AddFile(std::string("med/") + name, "");
     ImportRun run = RunImporter(SpinnerImporter(), "med/", name, data, fs);
@@ -209,9 +215,9 @@ TEST(SpinnerImportTest, FileOfASampleNotFoundIsNeverRead) {
     EXPECT_EQ(run.data_file, data) << name;
     EXPECT_EQ(run.screen, "") << name;
     EXPECT_TRUE(run.reads.empty()) << name;
-    EXPECT_EQ(run.notices,
-              std::vector<std::string>{"PELOTRAN: aviso: nada arquivado de " + std::string(name) +
-                                       " (amostra nao encontrada ou ja medida)"});
+    EXPECT_EQ(run.notices, std::vector<std::string>{
+                               "PELOTRAN: aviso: nada arquivado de " + std::string(name) +
+                               ": amostra nao encontrada em dados.txt (colecao " + key + ")"});
   }
 }
 

@@ -33,6 +33,28 @@ TEST(LeadingNumberTest, Table) {
   }
 }
 
+// A value LeadingNumber reads as 0 is told to the technician only when the
+// text holds no number: a written 0 is a measurement, and a value left out
+// is no slip.
+TEST(LeadingNumberTest, HoldsNoNumberTellsAMisreadFromAZero) {
+  const struct {
+    const char* text;
+    bool no_number;
+  } cases[] = {
+      {"abc", true},   {"B12", true},     {"12-3", true},   {"-", true},    {".", true},
+      {"e5", true},    {"1.5.2", true},   {"0x1A", true},   {" x", true},   {"0,00123", true},
+      {"", false},     {"  ", false},     {"0", false},     {"-0", false},  {"0cm", false},
+      {"12cm", false}, {"  7.5x", false}, {"1e3mm", false}, {"12A", false}, {".5", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HoldsNoNumber(c.text), c.no_number) << "[" << c.text << "]";
+    // Whatever it tells, the value read stays LeadingNumber's.
+    if (c.no_number) {
+      EXPECT_EQ(LeadingNumber(c.text), 0.0) << "[" << c.text << "]";
+    }
+  }
+}
+
 TEST(LeadingNumberTest, HugeExponentIsInfiniteNotAnError) {
   EXPECT_TRUE(std::isinf(LeadingNumber("9e999")));
 }
