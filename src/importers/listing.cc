@@ -43,7 +43,7 @@ Status AddLavLine(const FoundFile& file, std::string_view step_field, double dec
                   double inclination, double intensity, std::vector<std::string>* lines) {
   std::string line;
   if (!BuildLavLine(Cut(step_field, kStepLength), declination, inclination, intensity, 3, &line)) {
-    return Status::Error(kErrBadNumber, file.path());
+    return Status::Error(kErrBadNumber, file.path(), Cause::kNotFinite);
   }
   lines->push_back(std::move(line));
   return Status::Ok();
@@ -55,7 +55,9 @@ Status ReadListing(const FoundFile& file, std::string_view contents, ListingRead
   PELOTRAN_RETURN_IF_ERROR(read(file, contents, &header, &reading->lav_lines));
   if (!BuildInstrumentText(header.magnetometer, header.first, header.second,
                            &reading->instrument_text)) {
-    return Status::Error(kErrBadNumber, file.path());
+    // The correction values of the header line are too large for single
+    // precision.
+    return Status::Error(kErrBadNumber, file.path(), Cause::kNotFinite).AtLine(1);
   }
   return Status::Ok();
 }

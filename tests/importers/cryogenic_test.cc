@@ -392,7 +392,10 @@ TEST(CryogenicProgramTest, FiveNumberLine2StopsTheRunWithDataFileUnchanged) {
   RunResult r = RunPelotran({"med/*.3B", "dados.txt"}, dir.path());
   EXPECT_EQ(r.exit_code, 106);
   EXPECT_EQ(r.out, "PA00012.3B \t");
-  EXPECT_EQ(r.err, "PELOTRAN: erro de E/S 106 (formato numerico invalido): med/PA00012.3B\n");
+  // The sixth number is taken from the first step line.
+  EXPECT_EQ(r.err,
+            "PELOTRAN: erro de E/S 106 (formato numerico invalido): med/PA00012.3B, linha 3: "
+            "\"NRM\" nao e um numero\n");
   EXPECT_EQ(ReadBytes(dir / "dados.txt"), DataFile());
 }
 

@@ -442,7 +442,9 @@ TEST_F(DigicoProgramTest, TruncatedFileStopsRunAndLeavesDataFileUnchanged) {
       testing_support::RunPelotran({"med/*.REM", "dados.txt"}, dir_.path());
   EXPECT_EQ(r.exit_code, 100);
   EXPECT_EQ(r.out, "\nLOTE01.REM, contendo:\t\tPA140-1A\tPA140-1B\t");
-  EXPECT_EQ(r.err, "PELOTRAN: erro de E/S 100 (erro de leitura): med/LOTE01.REM\n");
+  EXPECT_EQ(r.err,
+            "PELOTRAN: erro de E/S 100 (erro de leitura): med/LOTE01.REM, byte 1536: o arquivo "
+            "tem 1663 bytes e termina antes do fim do registro de 128 bytes\n");
   EXPECT_EQ(testing_support::ReadBytes(dir_ / "dados.txt"), data_);
 }
 

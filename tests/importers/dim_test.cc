@@ -215,7 +215,9 @@ TEST(DimListingTest, BuiltProgram) {
         testing_support::RunPelotran({"med/*.DIM", "dados.txt"}, dir.path());
     EXPECT_EQ(r.exit_code, 106);
     EXPECT_EQ(r.out, "PA12-3B.DIM \t");
-    EXPECT_EQ(r.err, "PELOTRAN: erro de E/S 106 (formato numerico invalido): med/PA12-3B.DIM\n");
+    EXPECT_EQ(r.err,
+              "PELOTRAN: erro de E/S 106 (formato numerico invalido): med/PA12-3B.DIM, linha 2: "
+              "\"354.2,61.7,2.345\" nao e um numero\n");
     EXPECT_EQ(testing_support::ReadBytes(dir / "dados.txt"), DataFile());
   }
   {

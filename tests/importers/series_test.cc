@@ -428,7 +428,9 @@ TEST(SusceptibilityProgramTest, BadTokenLeavesTheDataFileUnchanged) {
   RunResult r = RunPelotran({"med/MSPA.001", "DADOS.TXT"}, dir.path());
   EXPECT_EQ(r.exit_code, 106);
   EXPECT_EQ(r.out, "\nMSPA.001, contendo:\t\tPA16-A1 \t");
-  EXPECT_EQ(r.err, "PELOTRAN: erro de E/S 106 (formato numerico invalido): med/MSPA.001\n");
+  EXPECT_EQ(r.err,
+            "PELOTRAN: erro de E/S 106 (formato numerico invalido): med/MSPA.001, linha 8: "
+            "\"0.00x\" nao e um numero\n");
   EXPECT_EQ(ReadBytes(dir / "DADOS.TXT"), data);
 }
 

@@ -390,7 +390,9 @@ TEST(SpinnerProgramTest, TruncatedFileStopsTheRunAndLeavesTheDataFileUnchanged) 
   WriteBytes(dir / "med/AB12-07.SFM", Head({45, 30, 0, 0}) + nrm + nrm.substr(0, 30));
   RunResult r = RunPelotran({"med/*.SFM", "dados.txt"}, dir.path());
   EXPECT_EQ(r.exit_code, 100);
-  EXPECT_EQ(r.err, "PELOTRAN: erro de E/S 100 (erro de leitura): med/AB12-07.SFM\n");
+  EXPECT_EQ(r.err,
+            "PELOTRAN: erro de E/S 100 (erro de leitura): med/AB12-07.SFM, byte 86: o arquivo tem "
+            "116 bytes e termina antes do fim do registro de 61 bytes\n");
   EXPECT_EQ(ReadBytes(dir / "dados.txt"), data);
 }
 
