@@ -158,8 +158,10 @@ std::string GivenDirectory(const std::string& shown) {
 Status OpenStatus(const std::string& path, const std::string& shown) {
   const int err = errno;
   Status status = ErrnoStatus(Op::kOpen, path, shown);
-  if (status.number() == kErrPathNotFound && (err == ENOENT || err == ENOTDIR)) {
-    return std::move(status).InDirectory(GivenDirectory(shown));
+  const std::string directory = GivenDirectory(shown);
+  if (status.number() == kErrPathNotFound && (err == ENOENT || err == ENOTDIR) &&
+      !directory.empty()) {
+    return std::move(status).InDirectory(directory);
   }
   return status;
 }

@@ -539,7 +539,9 @@ TEST(CliWindowsTest, MaskDirectoryEndsAtBackslashSlashOrDriveColon) {
   }
   RunResult r = RunPelotran({"nada\\*.SFM", "dados.txt"}, dir.path());
   EXPECT_EQ(r.exit_code, 3);
-  EXPECT_EQ(r.err, "PELOTRAN: erro de E/S 3 (caminho nao encontrado): nada\\\n");
+  EXPECT_EQ(r.err,
+            "PELOTRAN: erro de E/S 3 (caminho nao encontrado): nada\\*.SFM (diretorio nada\\ nao "
+            "existe)\n");
 }
 
 TEST(CliWindowsTest, HiddenAndSystemFilesAreNotTakenReadOnlyAndArchiveAre) {
