@@ -1,5 +1,7 @@
 #include "importers/listing.h"
 
+#include <cmath>
+
 #include "datafile/measurement_lines.h"
 #include "datafile/sample_name.h"
 #include "importers/one_sample.h"
@@ -33,8 +35,10 @@ Header ParseHeader(std::string_view header_text) {
   }
   if (ExtractField(3, header_text) == "Correcao:") {
     // The sample line has always received these values in single precision.
-    header.first = ToSingle(LeadingNumber(ExtractField(4, header_text)));
-    header.second = ToSingle(LeadingNumber(ExtractField(5, header_text)));
+    header.first_field = std::string(ExtractField(4, header_text));
+    header.second_field = std::string(ExtractField(5, header_text));
+    header.first = ToSingle(LeadingNumber(header.first_field));
+    header.second = ToSingle(LeadingNumber(header.second_field));
   }
   return header;
 }
@@ -55,9 +59,11 @@ Status ReadListing(const FoundFile& file, std::string_view contents, ListingRead
   PELOTRAN_RETURN_IF_ERROR(read(file, contents, &header, &reading->lav_lines));
   if (!BuildInstrumentText(header.magnetometer, header.first, header.second,
                            &reading->instrument_text)) {
-    // The correction values of the header line are too large for single
+    // A correction value of the header line is too large for single
     // precision.
-    return Status::Error(kErrBadNumber, file.path(), Cause::kNotFinite).AtLine(1);
+    return Status::Error(kErrBadNumber, file.path(), Cause::kNotFinite)
+        .AtLine(1)
+        .WithToken(std::isfinite(header.first) ? header.second_field : header.first_field);
   }
   return Status::Ok();
 }

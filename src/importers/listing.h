@@ -20,6 +20,9 @@ struct Header {
   std::string magnetometer;  ///< at most 20 characters
   double first = 999;        ///< single precision; 999 when the listing gives no correction
   double second = 999;
+  /// The fields the two values were read from, for an error that names one.
+  std::string first_field;
+  std::string second_field;
 };
 
 /// How much of line 1 the header text takes. Printer listings were always

@@ -247,7 +247,8 @@ TEST(PrnListingTest, ErrorsStopTheRun) {
   };
   const Case cases[] = {
       // infinite in single precision
-      {"Magnetometro: LAB1 Correcao: 1e39 2 \r\nh\r\n", "line 1 not finite"},
+      {"Magnetometro: LAB1 Correcao: 1e39 2 \r\nh\r\n", "line 1 \"1e39\" not finite"},
+      {"Magnetometro: LAB1 Correcao: 2 -1e39 \r\nh\r\n", "line 1 \"-1e39\" not finite"},
       {"Magnetometro: LAB1 Correcao: 1 2 \r\nh\r\nNRM 1e999 0 0\r\n",
        "line 3 \"1e999\" not finite"},
       {"Magnetometro: LAB1 Correcao: 1 2 \r\nh\r\nNRM 1 2 3\r\nAF5 1 2 -1e400cm\r\n",
