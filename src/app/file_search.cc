@@ -112,7 +112,15 @@ Status FindMeasurementFiles(FileSystem& fs, std::string_view mask, std::vector<F
   Mask m = SplitMask(mask);
   if (m.pattern.empty()) return Status::Ok();
   std::vector<DirEntry> entries;
-  PELOTRAN_RETURN_IF_ERROR(fs.ListDirectory(m.directory, &entries));
+  if (Status listed = fs.ListDirectory(m.directory, &entries); !listed.ok()) {
+    // The directory could not be opened: the error names the mask the
+    // technician typed and the directory in it.
+    if (listed.directory()) {
+      return Status::Error(listed.number(), std::string(mask), listed.cause(), listed.system_code())
+          .InDirectory(*listed.directory());
+    }
+    return listed;
+  }
   // Directories list their names in an order of their own (a hash on ext4,
   // creation order elsewhere), and the order of the files decides the order
   // of the lines inserted under one sample and of the screen output.

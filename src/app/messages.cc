@@ -1,6 +1,7 @@
 #include "app/messages.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -8,6 +9,8 @@
 #ifndef PELOTRAN_VERSION
 #error "the build gives the version of the program as PELOTRAN_VERSION"
 #endif
+
+#include "text/numbers.h"
 
 namespace pelotran {
 
@@ -52,6 +55,12 @@ std::string CauseText(Cause cause, long system_code) {
       return "erro do Windows " + std::to_string(system_code);
     case Cause::kChangedByAnotherProgram:
       return "alterado por outro programa durante a execucao";
+    case Cause::kFileEndsEarly:
+      return "o arquivo termina antes do fim do registro";
+    case Cause::kNegativeCount:
+      return "contagem negativa";
+    case Cause::kNotFinite:
+      return "valor infinito ou indefinido (NaN)";
   }
   return "";
 }
@@ -60,6 +69,72 @@ std::string CauseText(Cause cause, long system_code) {
 std::string CauseSuffix(Cause cause, long system_code) {
   std::string text = CauseText(cause, system_code);
   return text.empty() ? text : " (" + text + ")";
+}
+
+// A token longer than this is shown by its start: a binary file taken for a
+// text file may hold one of thousands of characters.
+constexpr std::size_t kShownTokenLength = 40;
+
+std::string QuotedToken(std::string_view token) {
+  std::string text = "\"";
+  if (token.size() > kShownTokenLength) {
+    text += token.substr(0, kShownTokenLength);
+    text += "...";
+  } else {
+    text += token;
+  }
+  return text + "\"";
+}
+
+// The token with its comma as the decimal point, when that is all that
+// keeps it from being a real number: exactly one comma, with a digit on
+// either side of it ("0,00123", "-1,5E-3"). A Brazilian keyboard and habit
+// give the comma; the instruments' files have always used the point.
+std::optional<std::string> DecimalCommaCorrected(std::string_view token) {
+  const std::size_t comma = token.find(',');
+  if (comma == std::string_view::npos || comma == 0 || comma + 1 >= token.size()) {
+    return std::nullopt;
+  }
+  if (token.find(',', comma + 1) != std::string_view::npos) return std::nullopt;
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (!digit(token[comma - 1]) || !digit(token[comma + 1])) return std::nullopt;
+  std::string corrected(token);
+  corrected[comma] = '.';
+  if (!ParseDecimal(corrected)) return std::nullopt;
+  return corrected;
+}
+
+// What is wrong with the token, e.g. "0,00123" nao e um numero (o separador
+// decimal e o ponto: 0.00123).
+std::string TokenText(const Status& status) {
+  const std::string& token = *status.token();
+  const std::string quoted = QuotedToken(token);
+  if (status.cause() == Cause::kNotFinite) return quoted + " e um numero grande demais";
+  if (status.token_kind() == NumberKind::kWhole) return quoted + " nao e um numero inteiro";
+  std::string text = quoted + " nao e um numero";
+  if (std::optional<std::string> corrected = DecimalCommaCorrected(token)) {
+    text += " (o separador decimal e o ponto: " + *corrected + ")";
+  }
+  return text;
+}
+
+// Where in the file: ", linha 4" for a text file, ", byte 212" for a byte file.
+std::string PlaceText(const Status& status) {
+  if (status.line()) return ", linha " + std::to_string(*status.line());
+  if (status.offset()) return ", byte " + std::to_string(*status.offset());
+  return "";
+}
+
+// The directory an error concerns: the one that does not exist, or the one
+// in which the operation failed, with the cause there.
+std::string DirectoryText(const Status& status) {
+  const std::string& directory = *status.directory();
+  const std::string named = directory.empty() ? "atual" : directory;
+  const std::string cause = CauseText(status.cause(), status.system_code());
+  if (status.number() == kErrPathNotFound && cause.empty()) {
+    return " (diretorio " + named + " nao existe)";
+  }
+  return " (no diretorio " + named + (cause.empty() ? "" : ": " + cause) + ")";
 }
 
 std::string Line(std::string_view prefix, std::string_view text) {
@@ -299,6 +374,20 @@ std::string ErrorLine(const Status& status) {
   if (!status.file().empty()) {
     line += ": ";
     line += status.file();
+  }
+  line += PlaceText(status);
+  if (status.directory()) return line + DirectoryText(status);
+  if (status.token()) return line + ": " + TokenText(status);
+  if (status.cause() == Cause::kFileEndsEarly) {
+    line += ": o arquivo tem " + std::to_string(status.file_size()) +
+            " bytes e termina antes do fim do registro";
+    if (status.record_size() > 0) line += " de " + std::to_string(status.record_size()) + " bytes";
+    return line;
+  }
+  if (status.line() || status.offset()) {
+    const std::string cause = CauseText(status.cause(), status.system_code());
+    if (!cause.empty()) return line + ": " + cause;
+    return line;
   }
   line += CauseSuffix(status.cause(), status.system_code());
   return line;

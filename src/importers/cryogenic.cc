@@ -22,6 +22,7 @@
 #include "datafile/sample_name.h"
 #include "datafile/splice.h"
 #include "importers/importers.h"
+#include "importers/number_errors.h"
 #include "importers/one_sample.h"
 #include "text/fields.h"
 #include "text/numbers.h"
@@ -66,32 +67,42 @@ std::string CryogenicStepText(std::string_view step_name) {
 
 // Reads the whole file for one target line.
 Status ReadCryogenicFile(const FoundFile& file, std::string_view bytes, SampleReading* reading) {
-  const Status bad_number = Status::Error(kErrBadNumber, file.path());
-
   TextReader reader(bytes);
   reader.SkipLine();  // the heading
+  // Every value with the token it was read from, which an error names.
   double header[6];
-  for (double& value : header) {
-    if (!reader.ReadReal(&value)) return bad_number;
+  std::string_view header_tokens[6];
+  for (int i = 0; i < 6; ++i) {
+    if (!reader.ReadReal(&header[i])) return BadToken(file, reader);
+    header_tokens[i] = reader.last_token();
   }
   reader.SkipLine();
 
-  if (!BuildInstrumentText("CRIOGENICO", ToSingle(header[1]), ToSingle(header[2]),
+  const double sample_values[2] = {ToSingle(header[1]), ToSingle(header[2])};
+  if (!BuildInstrumentText("CRIOGENICO", sample_values[0], sample_values[1],
                            &reading->instrument_text)) {
-    return bad_number;
+    // A value too large for single precision.
+    const int bad = std::isfinite(sample_values[0]) ? 2 : 1;
+    return TooLargeToken(file, reader, header_tokens[bad]);
   }
 
   while (!reader.AtEnd()) {
     const std::string step_name(reader.ReadChars(kStepNameLength));
     double numbers[5];
-    for (double& value : numbers) {
-      if (!reader.ReadReal(&value)) return bad_number;
+    std::string_view tokens[5];
+    for (int i = 0; i < 5; ++i) {
+      if (!reader.ReadReal(&numbers[i])) return BadToken(file, reader);
+      tokens[i] = reader.last_token();
     }
     reader.SkipLine();
+    const double intensity = numbers[4] * kIntensityScale;
     std::string lav;
-    if (!BuildLavLine(CryogenicStepText(step_name), numbers[2], numbers[3],
-                      numbers[4] * kIntensityScale, kIntensityDecimals, &lav)) {
-      return bad_number;
+    if (!BuildLavLine(CryogenicStepText(step_name), numbers[2], numbers[3], intensity,
+                      kIntensityDecimals, &lav)) {
+      // The first and second numbers are not archived: only the others can
+      // be the one too large.
+      const int bad = !std::isfinite(numbers[2]) ? 2 : !std::isfinite(numbers[3]) ? 3 : 4;
+      return TooLargeToken(file, reader, tokens[bad]);
     }
     reading->lav_lines.push_back(std::move(lav));
   }

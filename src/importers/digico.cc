@@ -21,6 +21,7 @@
 // Every sample (but the error records the instrument writes as "ERR     ")
 // gets one merge pass; the values are written as the instrument stored them.
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -32,6 +33,7 @@
 #include "datafile/sample_name.h"
 #include "datafile/splice.h"
 #include "importers/importers.h"
+#include "importers/number_errors.h"
 #include "text/fields.h"
 #include "text/little_endian.h"
 #include "text/numbers.h"
@@ -62,7 +64,8 @@ double SingleAt(std::string_view bytes, std::size_t at) {
 }
 
 struct Step {
-  std::string name;  // the 6 bytes of the step name as stored
+  std::size_t offset = 0;  // where its record begins in the file
+  std::string name;        // the 6 bytes of the step name as stored
   double declination = 0;
   double inclination = 0;
   double intensity = 0;
@@ -78,13 +81,19 @@ Step ParseStep(std::string_view record) {
 }
 
 // The LAV lines of a record's steps, built once however many target lines
-// the record meets. False when a value is not finite.
-bool BuildLavLines(const std::vector<Step>& steps, std::vector<std::string>* lines) {
+// the record meets. False when a value is not finite; `bad_offset` then
+// receives the byte of the first such value.
+bool BuildLavLines(const std::vector<Step>& steps, std::vector<std::string>* lines,
+                   std::size_t* bad_offset) {
   lines->clear();
   for (const Step& step : steps) {
     std::string line;
     if (!BuildLavLine(ExtractField(1, step.name), step.declination, step.inclination,
                       step.intensity, 3, &line)) {
+      const std::size_t k = !std::isfinite(step.declination)   ? 0
+                            : !std::isfinite(step.inclination) ? 1
+                                                               : 2;
+      *bad_offset = step.offset + kStepValuesOffset + 4 * k;
       return false;
     }
     lines->push_back(std::move(line));
@@ -97,10 +106,15 @@ struct DigicoSample {
   std::string name;
   SampleKey key;
   /// False when the file ended within the record's steps: the run stops
-  /// after its pass, and at its first target line.
+  /// after its pass, and at its first target line, with `cut`.
   bool steps_complete = true;
+  Status cut;
   std::optional<std::string> instrument_text;  ///< empty when a value is not finite
   std::optional<std::vector<std::string>> lav_lines;
+  /// The errors when instrument_text or lav_lines is empty: the byte of
+  /// the value that is not finite.
+  Status instrument_error;
+  Status lav_error;
 };
 
 struct PreparedDigicoFile {
@@ -111,34 +125,42 @@ struct PreparedDigicoFile {
 // Reads every record up to the end of the file or the first error.
 Status ReadDigicoSamples(const FoundFile& file, std::string_view bytes,
                          std::vector<DigicoSample>* samples) {
-  const Status read_error = Status::Error(kErrRead, file.path());
-  const Status bad_number = Status::Error(kErrBadNumber, file.path());
-
   ByteReader reader(bytes);
+  // Where the reader stands in the file, for the errors that name a byte.
+  auto offset = [&] { return bytes.size() - reader.remaining(); };
   std::string_view file_head;
-  if (!reader.Take(kFileHeadSize, &file_head)) return read_error;
+  if (!reader.Take(kFileHeadSize, &file_head)) return CutAt(file, 0, bytes.size(), kFileHeadSize);
   const std::string_view head_prefix = file_head.substr(0, 2);
 
   while (!reader.AtEnd()) {
+    const std::size_t sample_offset = offset();
     std::string_view fixed;
-    if (!reader.Take(kHeadFixedSize, &fixed)) return read_error;
+    // The head's size is known only from its pair count.
+    if (!reader.Take(kHeadFixedSize, &fixed)) return CutAt(file, sample_offset, bytes.size(), 0);
     const std::int16_t step_count = I16At(fixed, 0);
     std::string name(fixed.substr(2, kNameSize));
     const std::int32_t pair_count = I32At(fixed, 2 + kNameFieldSize);
     // A negative pair count has no meaning: the head's length, and with it
     // the place of every later record, would be wrong. The file is damaged.
-    if (pair_count < 0) return bad_number;
+    if (pair_count < 0) {
+      return Status::Error(kErrBadNumber, file.path(), Cause::kNegativeCount)
+          .AtOffset(sample_offset + 2 + kNameFieldSize);
+    }
     const std::int32_t pairs = pair_count > kMaxPairs ? kMaxPairs : pair_count;
+    const std::size_t head_size = 124 + 4 * static_cast<std::size_t>(pairs);
+    const Status head_cut = CutAt(file, sample_offset, bytes.size(), head_size);
     double value1 = 0;
     double value2 = 0;
+    std::size_t pair_offset = 0;
     for (std::int32_t i = 0; i < pairs; ++i) {
+      pair_offset = offset();
       std::string_view pair;
-      if (!reader.Take(8, &pair)) return read_error;
+      if (!reader.Take(8, &pair)) return head_cut;
       value1 = SingleAt(pair, 0);
       value2 = SingleAt(pair, 4);
     }
     std::string_view filler;
-    if (!reader.Take(109 - 4 * static_cast<std::size_t>(pairs), &filler)) return read_error;
+    if (!reader.Take(109 - 4 * static_cast<std::size_t>(pairs), &filler)) return head_cut;
 
     // The step records are read whatever becomes of the sample, so that a
     // file cut short anywhere is noticed.
@@ -146,17 +168,21 @@ Status ReadDigicoSamples(const FoundFile& file, std::string_view bytes,
     std::vector<Step> steps;
     steps.reserve(step_records);
     bool steps_complete = true;
+    Status cut;
     for (std::size_t i = 0; i < step_records; ++i) {
+      const std::size_t step_offset = offset();
       std::string_view record;
       if (!reader.Take(kStepRecordSize, &record)) {
         steps_complete = false;
+        cut = CutAt(file, step_offset, bytes.size(), kStepRecordSize);
         break;
       }
       steps.push_back(ParseStep(record));
+      steps.back().offset = step_offset;
     }
 
     if (name == kErrorRecordName) {
-      if (!steps_complete) return read_error;
+      if (!steps_complete) return cut;
       continue;
     }
 
@@ -172,11 +198,22 @@ Status ReadDigicoSamples(const FoundFile& file, std::string_view bytes,
     sample.key = DecodeSampleName(name);
     sample.name = std::move(name);
     sample.steps_complete = steps_complete;
+    sample.cut = std::move(cut);
     if (steps_complete) {
       std::string text;
-      if (BuildInstrumentText("DIGICO", value1, value2, &text)) sample.instrument_text = text;
+      if (BuildInstrumentText("DIGICO", value1, value2, &text)) {
+        sample.instrument_text = text;
+      } else {
+        // Only a pair read can give a value that is not finite.
+        sample.instrument_error = NotFiniteAt(file, pair_offset + (std::isfinite(value1) ? 4 : 0));
+      }
       std::vector<std::string> lines;
-      if (BuildLavLines(steps, &lines)) sample.lav_lines = std::move(lines);
+      std::size_t bad_offset = 0;
+      if (BuildLavLines(steps, &lines, &bad_offset)) {
+        sample.lav_lines = std::move(lines);
+      } else {
+        sample.lav_error = NotFiniteAt(file, bad_offset);
+      }
     }
     samples->push_back(std::move(sample));
     if (!steps_complete) return Status::Ok();  // the file ends within this record
@@ -198,8 +235,13 @@ struct DigicoFormat {
     context.Print("\n" + file.name + ", contendo:\t\t");
     const Prepared* prepared = nullptr;
     PELOTRAN_RETURN_IF_ERROR(preparation.Get(&prepared));
+    // The errors the sample holds name their byte; these stand in should
+    // one be missing.
     const Status read_error = Status::Error(kErrRead, file.path());
-    const Status bad_number = Status::Error(kErrBadNumber, file.path());
+    const Status bad_number = Status::Error(kErrBadNumber, file.path(), Cause::kNotFinite);
+    auto or_else = [](const Status& error, const Status& fallback) {
+      return error.ok() ? fallback : error;
+    };
 
     for (const DigicoSample& sample : prepared->samples) {
       PassRequest request;
@@ -210,15 +252,16 @@ struct DigicoFormat {
       auto action = [&](const MergeTarget& target, MergeResult* result) -> Status {
         context.Print(sample.name + "\t");
         if (target.out_of_layout) return Status::Ok();  // the pass leaves the line
-        if (!sample.steps_complete) return read_error;
-        if (!sample.instrument_text || !sample.lav_lines) return bad_number;
+        if (!sample.steps_complete) return or_else(sample.cut, read_error);
+        if (!sample.instrument_text) return or_else(sample.instrument_error, bad_number);
+        if (!sample.lav_lines) return or_else(sample.lav_error, bad_number);
         result->sample_line = SpliceField6(target.line, target.field6, *sample.instrument_text);
         result->measurement_lines = *sample.lav_lines;
         return Status::Ok();
       };
       PassOutcome outcome;
       PELOTRAN_RETURN_IF_ERROR(context.merger().RunPass(request, action, &outcome));
-      if (!sample.steps_complete) return read_error;
+      if (!sample.steps_complete) return or_else(sample.cut, read_error);
       context.ReportPass(sample.name + " em " + file.name, request, outcome);
     }
     return prepared->end;

@@ -5,8 +5,11 @@
 // empty line is passed over and a line with two numbers takes its third from
 // the next line.
 
+#include <cmath>
+
 #include "importers/importers.h"
 #include "importers/listing.h"
+#include "importers/number_errors.h"
 #include "text/fields.h"
 #include "text/text_reader.h"
 
@@ -23,17 +26,22 @@ Status ReadDimListing(const FoundFile& file, std::string_view contents, listing:
   *header = listing::ParseHeader(
       listing::HeaderText(reader.ReadLine(), listing::HeaderEnd::kKeepLastCharacter));
   while (!reader.AtEnd()) {
-    double declination = 0;
-    double inclination = 0;
-    double intensity = 0;
-    if (!reader.ReadReal(&declination) || !reader.ReadReal(&inclination) ||
-        !reader.ReadReal(&intensity)) {
-      return Status::Error(kErrBadNumber, file.path());
+    // The three values and the tokens they were read from, which an error
+    // names.
+    double values[3] = {};
+    std::string_view tokens[3];
+    for (int i = 0; i < 3; ++i) {
+      if (!reader.ReadReal(&values[i])) return BadToken(file, reader);
+      tokens[i] = reader.last_token();
+    }
+    // A number too large for the program (1E999) is no value to archive.
+    for (int i = 0; i < 3; ++i) {
+      if (!std::isfinite(values[i])) return TooLargeToken(file, reader, tokens[i]);
     }
     // The step part begins with the character that ended the third number.
     std::string_view step_part = reader.ReadLine();
-    PELOTRAN_RETURN_IF_ERROR(listing::AddLavLine(file, ExtractField(1, step_part), declination,
-                                                 inclination, intensity, lav_lines));
+    PELOTRAN_RETURN_IF_ERROR(listing::AddLavLine(file, ExtractField(1, step_part), values[0],
+                                                 values[1], values[2], lav_lines));
   }
   return Status::Ok();
 }

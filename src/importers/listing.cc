@@ -1,5 +1,7 @@
 #include "importers/listing.h"
 
+#include <cmath>
+
 #include "datafile/measurement_lines.h"
 #include "datafile/sample_name.h"
 #include "importers/one_sample.h"
@@ -33,12 +35,12 @@ Header ParseHeader(std::string_view header_text) {
   }
   if (ExtractField(3, header_text) == "Correcao:") {
     // The sample line has always received these values in single precision.
-    const std::string_view first = ExtractField(4, header_text);
-    const std::string_view second = ExtractField(5, header_text);
-    header.first = ToSingle(LeadingNumber(first));
-    header.second = ToSingle(LeadingNumber(second));
-    for (std::string_view value : {first, second}) {
-      if (HoldsNoNumber(value)) header.numbers_not_read.emplace_back(value);
+    header.first_field = std::string(ExtractField(4, header_text));
+    header.second_field = std::string(ExtractField(5, header_text));
+    header.first = ToSingle(LeadingNumber(header.first_field));
+    header.second = ToSingle(LeadingNumber(header.second_field));
+    for (const std::string& value : {header.first_field, header.second_field}) {
+      if (HoldsNoNumber(value)) header.numbers_not_read.push_back(value);
     }
   }
   return header;
@@ -48,7 +50,7 @@ Status AddLavLine(const FoundFile& file, std::string_view step_field, double dec
                   double inclination, double intensity, std::vector<std::string>* lines) {
   std::string line;
   if (!BuildLavLine(Cut(step_field, kStepLength), declination, inclination, intensity, 3, &line)) {
-    return Status::Error(kErrBadNumber, file.path());
+    return Status::Error(kErrBadNumber, file.path(), Cause::kNotFinite);
   }
   lines->push_back(std::move(line));
   return Status::Ok();
@@ -68,7 +70,11 @@ Status ReadListing(const FoundFile& file, std::string_view contents, ListingRead
                                    header_numbers.end());
   if (!BuildInstrumentText(header.magnetometer, header.first, header.second,
                            &reading->instrument_text)) {
-    return Status::Error(kErrBadNumber, file.path());
+    // A correction value of the header line is too large for single
+    // precision.
+    return Status::Error(kErrBadNumber, file.path(), Cause::kNotFinite)
+        .AtLine(1)
+        .WithToken(std::isfinite(header.first) ? header.second_field : header.first_field);
   }
   return Status::Ok();
 }

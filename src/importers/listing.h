@@ -22,6 +22,9 @@ struct Header {
   double second = 999;
   /// The correction values' texts that hold no number (read as 0).
   std::vector<std::string> numbers_not_read;
+  /// The fields the two values were read from, for an error that names one.
+  std::string first_field;
+  std::string second_field;
 };
 
 /// How much of line 1 the header text takes. Printer listings were always

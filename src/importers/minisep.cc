@@ -16,6 +16,7 @@
 #include "datafile/measurement_lines.h"
 #include "datafile/sample_name.h"
 #include "importers/importers.h"
+#include "importers/number_errors.h"
 #include "importers/susceptibility_lines.h"
 #include "text/fields.h"
 #include "text/numbers.h"
@@ -81,7 +82,11 @@ PreparedSusceptibilityFile PrepareMinisepFile(const FoundFile& file, std::string
       merge.instrument = "MINISEP";
       merge.screen_entry = name + "(S)\t";
       not_read(4, 4, &merge.line_numbers_not_read);
-      if (BuildSusLine(label, value[4], &measurement)) merge.measurement_line = measurement;
+      if (BuildSusLine(label, value[4], &measurement)) {
+        merge.measurement_line = measurement;
+      } else {
+        merge.measurement_error = TooLargeToken(file, reader, fields[4]);
+      }
     } else if (kind == "ani" || kind == "ANI") {
       merge.field = 9;
       merge.screen_entry = name + "(A)\t";
@@ -92,11 +97,19 @@ PreparedSusceptibilityFile PrepareMinisepFile(const FoundFile& file, std::string
       if (Single(value[4], &v1) && Single(value[5], &v2) &&
           BuildInstrumentText("MINISEP", v1, v2, &text)) {
         merge.field9_text = std::move(text);
+      } else {
+        merge.field9_error = TooLargeToken(file, reader, fields[Single(value[4], &v1) ? 5 : 4]);
       }
       const std::array<AxisGroup, 3> groups = {AxisGroup{value[6], value[7], value[8]},
                                                AxisGroup{value[9], value[10], value[11]},
                                                AxisGroup{value[12], value[13], value[14]}};
-      if (BuildAniLine(label, groups, &measurement)) merge.measurement_line = measurement;
+      if (BuildAniLine(label, groups, &measurement)) {
+        merge.measurement_line = measurement;
+      } else {
+        int bad = 6;
+        while (bad < kRecordFields && std::isfinite(value[bad])) ++bad;
+        merge.measurement_error = TooLargeToken(file, reader, fields[bad]);
+      }
     } else {
       // Any other kind (mixed case, an empty line) merges nothing. A record
       // that names a sample is reported, since its result is not archived.

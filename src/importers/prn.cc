@@ -4,8 +4,11 @@
 // step name, declination, inclination and intensity as fields separated by
 // blanks or commas.
 
+#include <cmath>
+
 #include "importers/importers.h"
 #include "importers/listing.h"
+#include "importers/number_errors.h"
 #include "text/fields.h"
 #include "text/numbers.h"
 #include "text/text_reader.h"
@@ -27,15 +30,18 @@ Status ReadPrnListing(const FoundFile& file, std::string_view contents, listing:
   while (!reader.AtEnd()) {
     std::string_view line = reader.ReadLine();
     ++line_number;
-    for (int n = 2; n <= 4; ++n) {
-      const std::string_view value = ExtractField(n, line);
-      if (HoldsNoNumber(value)) {
-        numbers_not_read->push_back(NumberNotRead{file.path(), line_number, std::string(value)});
+    double values[3];
+    for (int i = 0; i < 3; ++i) {
+      const std::string_view field = ExtractField(i + 2, line);
+      if (HoldsNoNumber(field)) {
+        numbers_not_read->push_back(NumberNotRead{file.path(), line_number, std::string(field)});
       }
+      values[i] = LeadingNumber(field);
+      // A number too large for the program (1E999) is no value to archive.
+      if (!std::isfinite(values[i])) return TooLargeToken(file, reader, field);
     }
-    PELOTRAN_RETURN_IF_ERROR(listing::AddLavLine(
-        file, ExtractField(1, line), LeadingNumber(ExtractField(2, line)),
-        LeadingNumber(ExtractField(3, line)), LeadingNumber(ExtractField(4, line)), lav_lines));
+    PELOTRAN_RETURN_IF_ERROR(listing::AddLavLine(file, ExtractField(1, line), values[0], values[1],
+                                                 values[2], lav_lines));
   }
   return Status::Ok();
 }

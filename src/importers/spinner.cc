@@ -21,6 +21,7 @@
 #include "datafile/measurement_lines.h"
 #include "datafile/sample_name.h"
 #include "importers/importers.h"
+#include "importers/number_errors.h"
 #include "importers/one_sample.h"
 #include "importers/spinner_reduction.h"
 #include "text/little_endian.h"
@@ -184,18 +185,26 @@ namespace {
 Status ReadSpinnerFile(const FoundFile& file, std::string_view view, SampleReading* reading) {
   const std::string_view instrument =
       (file.extension == ".sfm" || file.extension == ".SFM") ? "MOLSPIN" : "SCHONSTEDT";
-  if (view.size() < spinner::kHeadSize) return Status::Error(kErrRead, file.path());
+  if (view.size() < spinner::kHeadSize) return CutAt(file, 0, view.size(), spinner::kHeadSize);
   const spinner::Head head = spinner::DecodeHead(view);
+  // The head's angles stand at bytes 9, 13, 17 and 21; an error about one
+  // names its byte.
   if (!BuildInstrumentText(instrument, head.azimuth, head.dip, &reading->instrument_text)) {
-    return Status::Error(kErrBadNumber, file.path());
+    return NotFiniteAt(file, std::isfinite(head.azimuth) ? 13 : 9);
   }
   for (std::size_t at = spinner::kHeadSize; at < view.size(); at += spinner::kRecordSize) {
-    if (view.size() - at < spinner::kRecordSize) return Status::Error(kErrRead, file.path());
+    if (view.size() - at < spinner::kRecordSize) {
+      return CutAt(file, at, view.size(), spinner::kRecordSize);
+    }
     const spinner::Record record = spinner::DecodeRecord(view.substr(at, spinner::kRecordSize));
     const spinner::Direction d = spinner::ReduceRecord(record, head);
     std::string line;
     if (!BuildLavLine(record.step, d.declination, d.inclination, d.intensity, 3, &line)) {
-      return Status::Error(kErrBadNumber, file.path());
+      // The bedding angles are used only now; otherwise the record's
+      // readings (or what they give) are at fault.
+      if (!std::isfinite(head.strike)) return NotFiniteAt(file, 17);
+      if (!std::isfinite(head.bedding_dip)) return NotFiniteAt(file, 21);
+      return NotFiniteAt(file, at);
     }
     reading->lav_lines.push_back(std::move(line));
   }

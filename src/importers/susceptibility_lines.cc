@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "datafile/measurement_lines.h"
+#include "importers/number_errors.h"
 #include "text/fields.h"
 #include "text/substring.h"
 
@@ -61,8 +62,13 @@ Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
   const std::string_view line_kind = merge.field == 5 ? "SUS" : "ANI";
   bool line_inserted = false;
   bool field9_written = false;
+  // The error a value that is not finite gives; the merge's own names its
+  // place.
+  auto not_finite = [&](const Status& error) {
+    return error.ok() ? Status::Error(kErrBadNumber, file.path(), Cause::kNotFinite) : error;
+  };
   auto action = [&](const MergeTarget& target, MergeResult* result) -> Status {
-    if (!merge.measurement_line) return Status::Error(kErrBadNumber, file.path());
+    if (!merge.measurement_line) return not_finite(merge.measurement_error);
     // Room for the line end the merge adds.
     std::string measurement;
     measurement.reserve(merge.measurement_line->size() + 2);
@@ -82,7 +88,7 @@ Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
         }
       } else {
         if (std::optional<Field9Layout> layout = FindField9Layout(target.line, *target.fields)) {
-          if (!merge.field9_text) return Status::Error(kErrBadNumber, file.path());
+          if (!merge.field9_text) return not_finite(merge.field9_error);
           result->sample_line = SpliceField9(target.line, *layout, *merge.field9_text);
           spliced = true;
           field9_written = true;
@@ -123,8 +129,10 @@ Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
   return Status::Ok();
 }
 
-Status ReadSeriesReal(const FoundFile& file, TextReader& reader, double* value) {
-  if (!reader.ReadReal(value)) return Status::Error(kErrBadNumber, file.path());
+Status ReadSeriesReal(const FoundFile& file, TextReader& reader, double* value,
+                      std::string_view* token) {
+  if (!reader.ReadReal(value)) return BadToken(file, reader);
+  if (token) *token = reader.last_token();
   reader.SkipLine();
   return Status::Ok();
 }
@@ -148,7 +156,7 @@ struct SeriesSample {
 };
 
 Status ReadSeriesWhole(const FoundFile& file, TextReader& reader, std::int32_t* value) {
-  if (!reader.ReadWhole(value)) return Status::Error(kErrBadNumber, file.path());
+  if (!reader.ReadWhole(value)) return BadToken(file, reader, NumberKind::kWhole);
   reader.SkipLine();
   return Status::Ok();
 }

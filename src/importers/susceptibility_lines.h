@@ -75,6 +75,11 @@ struct SusceptibilityMerge {
   /// field 9's text.
   std::vector<NumberNotRead> line_numbers_not_read;
   std::vector<NumberNotRead> field9_numbers_not_read;
+  /// The errors that stop the run at a target line when field9_text or
+  /// measurement_line is empty: error 106 with the line and the token of the
+  /// value that is too large.
+  Status field9_error;
+  Status measurement_error;
 };
 
 /// Runs the pass of one measurement. At every sample line of the key: the
@@ -84,8 +89,8 @@ struct SusceptibilityMerge {
 /// entry is written. A pass that finds no sample line gives the notice that
 /// the sample is not in the data file (unless the merge asks otherwise); a
 /// value that holds no number is told once when what it went into was
-/// written. A value that is not finite stops the run with error 106 naming
-/// the file, before anything is written for that line.
+/// written. A value that is not finite stops the run with the merge's error
+/// 106, before anything is written for that line.
 Status MergeSusceptibility(const FoundFile& file, ImportContext& context,
                            const SusceptibilityMerge& merge);
 
@@ -106,8 +111,11 @@ struct PreparedSusceptibilityFile {
 };
 
 /// Reads one value of a series file: the token, then the rest of its line is
-/// skipped. At the end of the text the value is 0. A bad token is error 106.
-Status ReadSeriesReal(const FoundFile& file, TextReader& reader, double* value);
+/// skipped. At the end of the text the value is 0. A bad token is error 106
+/// with its line and the token. `token`, when given, receives the token
+/// read (a view into the reader's text).
+Status ReadSeriesReal(const FoundFile& file, TextReader& reader, double* value,
+                      std::string_view* token = nullptr);
 
 /// Reads what a series file gives one sample after its block and sample
 /// number, and fills in the parts of its merge that depend on the kind of

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "importers/importers.h"
+#include "importers/number_errors.h"
 #include "importers/susceptibility_lines.h"
 #include "text/substring.h"
 #include "text/text_reader.h"
@@ -18,12 +19,15 @@ namespace {
 Status ReadSusceptibilitySample(const FoundFile& file, TextReader& reader, double unit_factor,
                                 SusceptibilityMerge* merge) {
   double value = 0;
-  PELOTRAN_RETURN_IF_ERROR(ReadSeriesReal(file, reader, &value));
+  std::string_view token;
+  PELOTRAN_RETURN_IF_ERROR(ReadSeriesReal(file, reader, &value, &token));
   merge->field = 5;
   merge->instrument = "SI";
   std::string line;
   if (BuildSusLine(Substring(file.extension, 2, 3), value * unit_factor, &line)) {
     merge->measurement_line = std::move(line);
+  } else {
+    merge->measurement_error = TooLargeToken(file, reader, token);
   }
   return Status::Ok();
 }

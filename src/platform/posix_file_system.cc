@@ -145,6 +145,27 @@ Status ErrnoStatus(Op op, const std::string& path, const std::string& shown) {
   return Status::Error(ErrorNumberFor(err, op, path), shown, CauseFor(err), static_cast<long>(err));
 }
 
+// The directory part of a path as the user gave it, with its slash ("" for
+// the current directory).
+std::string GivenDirectory(const std::string& shown) {
+  const std::size_t slash = shown.find_last_of('/');
+  return slash == std::string::npos ? std::string() : shown.substr(0, slash + 1);
+}
+
+// The error of opening `shown` (the data file as named): when its
+// directory does not exist, the error names it, since that is what the
+// technician mistyped.
+Status OpenStatus(const std::string& path, const std::string& shown) {
+  const int err = errno;
+  Status status = ErrnoStatus(Op::kOpen, path, shown);
+  const std::string directory = GivenDirectory(shown);
+  if (status.number() == kErrPathNotFound && (err == ENOENT || err == ENOTDIR) &&
+      !directory.empty()) {
+    return std::move(status).InDirectory(directory);
+  }
+  return status;
+}
+
 class Fd {
  public:
   explicit Fd(int fd = -1) : fd_(fd) {}
@@ -208,8 +229,12 @@ class FdOutput : public OutputStream {
 
   FdOutput(int fd, std::string shown) : fd_(fd), shown_(std::move(shown)) {}
 
+  /// Whether a write failed (the error came from the file written).
+  bool failed() const { return failed_; }
+
   // A write that failed (n < 0, errno set) or stored nothing (n == 0).
-  Status WriteFailed(ssize_t n) const {
+  Status WriteFailed(ssize_t n) {
+    failed_ = true;
     if (n == 0) return Status::Error(kErrWrite, shown_, Cause::kNothingWritten);
     const int err = errno;
     return Status::Error(ErrorNumberFor(err, Op::kWrite, shown_), shown_, CauseFor(err),
@@ -271,6 +296,7 @@ class FdOutput : public OutputStream {
 
   int fd_;
   std::string shown_;
+  bool failed_ = false;
   std::size_t written_ = 0;  ///< bytes written so far
   std::size_t started_ = 0;  ///< bytes whose write-back has been started
 };
@@ -324,7 +350,7 @@ class PosixLockedDataFile : public LockedDataFile {
     const std::string directory = ParentDirectory(target_);
     const std::string prefix = TemporaryPrefix(target_);
     DIR* d = ::opendir(directory.c_str());
-    if (!d) return ErrnoStatus(Op::kOpen, directory, shown_);
+    if (!d) return ErrnoStatus(Op::kOpen, directory, shown_).InDirectory(ShownDirectory(directory));
     std::vector<std::string> names;
     for (;;) {
       errno = 0;
@@ -336,7 +362,7 @@ class PosixLockedDataFile : public LockedDataFile {
     ::closedir(d);
     if (err != 0) {
       errno = err;
-      return ErrnoStatus(Op::kRead, directory, shown_);
+      return ErrnoStatus(Op::kRead, directory, shown_).InDirectory(ShownDirectory(directory));
     }
     if (names.empty()) return Status::Ok();
     std::sort(names.begin(), names.end());
@@ -354,10 +380,19 @@ class PosixLockedDataFile : public LockedDataFile {
   Status Replace(const std::function<Status(OutputStream&)>& produce,
                  std::vector<Notice>* notices) override {
     const std::string directory = ParentDirectory(target_);
+    // The new file is made, written and renamed in the data file's
+    // directory: its errors name that directory, which is where a full
+    // disk or a refusal must be looked for. (Worked out only then: it asks
+    // the system.)
+    auto in_directory = [&](Status status) {
+      return std::move(status).InDirectory(ShownDirectory(directory));
+    };
     TemporaryFile temp;
-    PELOTRAN_RETURN_IF_ERROR(temp.Create(directory, TemporaryPrefix(target_), shown_));
+    if (Status created = temp.Create(directory, TemporaryPrefix(target_), shown_); !created.ok()) {
+      return in_directory(std::move(created));
+    }
     if (::fchmod(temp.fd(), st_.st_mode & 07777) != 0) {
-      return ErrnoStatus(Op::kWrite, temp.path(), shown_);
+      return in_directory(ErrnoStatus(Op::kWrite, temp.path(), shown_));
     }
     // Keep the owner when we may (a run as administrator on a technician's
     // file); an ordinary user creates files it owns anyway.
@@ -366,13 +401,15 @@ class PosixLockedDataFile : public LockedDataFile {
     }
     FdOutput out(temp.fd(), shown_);
     try {
-      PELOTRAN_RETURN_IF_ERROR(produce(out));
+      if (Status produced = produce(out); !produced.ok()) {
+        return out.failed() ? in_directory(std::move(produced)) : produced;
+      }
     } catch (const std::bad_alloc&) {
       // The new file is removed on the way out; the data file is untouched.
       return Status::Error(kErrOutOfMemory, shown_);
     }
-    if (::fsync(temp.fd()) != 0) return ErrnoStatus(Op::kWrite, temp.path(), shown_);
-    PELOTRAN_RETURN_IF_ERROR(temp.Close(shown_));
+    if (::fsync(temp.fd()) != 0) return in_directory(ErrnoStatus(Op::kWrite, temp.path(), shown_));
+    if (Status closed = temp.Close(shown_); !closed.ok()) return in_directory(std::move(closed));
     // An editor or a script may have written the data file during the run
     // (the lock only keeps other runs out), or saved a new file in its
     // place: renaming now would lose that change. As late as can be, so
@@ -386,7 +423,7 @@ class PosixLockedDataFile : public LockedDataFile {
       return Status::Error(kErrAccessDenied, shown_, Cause::kChangedByAnotherProgram);
     }
     if (::rename(temp.path().c_str(), target_.c_str()) != 0) {
-      return ErrnoStatus(Op::kWrite, target_, shown_);
+      return in_directory(ErrnoStatus(Op::kWrite, target_, shown_));
     }
     temp.Committed();
     // The data file is replaced now, and that cannot be taken back: a failure
@@ -439,7 +476,8 @@ class PosixFileSystem : public FileSystem {
       int err = errno;
       // A missing directory in a mask is a path that does not exist.
       int number = err == ENOENT ? kErrPathNotFound : ErrorNumberFor(err, Op::kOpen, opened);
-      return Status::Error(number, dir.empty() ? "." : dir, CauseFor(err), static_cast<long>(err));
+      return Status::Error(number, dir.empty() ? "." : dir, CauseFor(err), static_cast<long>(err))
+          .InDirectory(dir);
     }
     for (;;) {
       errno = 0;
@@ -449,7 +487,8 @@ class PosixFileSystem : public FileSystem {
         ::closedir(d);
         if (err != 0) {
           return Status::Error(ErrorNumberFor(err, Op::kRead, opened), opened, CauseFor(err),
-                               static_cast<long>(err));
+                               static_cast<long>(err))
+              .InDirectory(dir);
         }
         return Status::Ok();
       }
@@ -491,10 +530,10 @@ class PosixFileSystem : public FileSystem {
     // the path names a newer file than the one locked, and we start again.
     for (int attempt = 0; attempt < 100; ++attempt) {
       char resolved[PATH_MAX];
-      if (!::realpath(path.c_str(), resolved)) return ErrnoStatus(Op::kOpen, path, path);
+      if (!::realpath(path.c_str(), resolved)) return OpenStatus(path, path);
       std::string target = resolved;
       Fd fd(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
-      if (fd.get() < 0) return ErrnoStatus(Op::kOpen, target, path);
+      if (fd.get() < 0) return OpenStatus(target, path);
       struct stat st;
       if (::fstat(fd.get(), &st) != 0) return ErrnoStatus(Op::kRead, target, path);
       if (!S_ISREG(st.st_mode)) {

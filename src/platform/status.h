@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace pelotran {
 
@@ -40,10 +44,27 @@ enum class Cause {
   kWindowsError,     ///< another cause: Windows' error code is `system_code`
   /// the data file was written or replaced (by an editor, a script) during the run
   kChangedByAnotherProgram,
+  /// a byte file ends within a record: `file_size()` and `record_size()` say where
+  kFileEndsEarly,
+  /// a count stored in a byte file is negative
+  kNegativeCount,
+  /// a value that is no finite number (an infinity or NaN stored in a byte
+  /// file, or a number too large for the program)
+  kNotFinite,
+};
+
+/// The kind of number a token should have been: the hint for a decimal comma
+/// is given only where the token with a point would have been read.
+enum class NumberKind {
+  kReal,   ///< sign, digits, optional point, optional exponent
+  kWhole,  ///< sign and digits, or '$' and hexadecimal digits
 };
 
 /// Outcome of an operation: success, or an error number with the file it
-/// concerns (as the user named it) and, where it helps, its cause.
+/// concerns (as the user named it) and, where it helps, its cause and where
+/// in the file (or in which directory) it happened. The location facts are
+/// added by the builder methods, each returning the status:
+///   Status::Error(kErrBadNumber, path).AtLine(4).WithToken("0,00123")
 class [[nodiscard]] Status {
  public:
   Status() = default;
@@ -64,11 +85,71 @@ class [[nodiscard]] Status {
   Cause cause() const { return cause_; }
   long system_code() const { return system_code_; }
 
+  /// The line of a text file the error stands on (from 1).
+  Status AtLine(std::size_t line) && {
+    line_ = line;
+    return std::move(*this);
+  }
+  Status AtLine(std::size_t line) const& { return Status(*this).AtLine(line); }
+  /// The byte of a byte file (from 0) at which the bad or cut record or
+  /// value begins.
+  Status AtOffset(std::uint64_t offset) && {
+    offset_ = offset;
+    return std::move(*this);
+  }
+  Status AtOffset(std::uint64_t offset) const& { return Status(*this).AtOffset(offset); }
+  /// The token as it stands in the file, and the kind of number it should
+  /// have been.
+  Status WithToken(std::string_view token, NumberKind kind = NumberKind::kReal) && {
+    token_ = std::string(token);
+    token_kind_ = kind;
+    return std::move(*this);
+  }
+  Status WithToken(std::string_view token, NumberKind kind = NumberKind::kReal) const& {
+    return Status(*this).WithToken(token, kind);
+  }
+  /// A byte file that ends within a record of `record_size` bytes: the file
+  /// holds `file_size` bytes. Sets the cause kFileEndsEarly.
+  Status EndsEarly(std::uint64_t file_size, std::uint64_t record_size) && {
+    cause_ = Cause::kFileEndsEarly;
+    file_size_ = file_size;
+    record_size_ = record_size;
+    return std::move(*this);
+  }
+  Status EndsEarly(std::uint64_t file_size, std::uint64_t record_size) const& {
+    return Status(*this).EndsEarly(file_size, record_size);
+  }
+  /// The directory the error concerns, as the user named it ("dados/"; ""
+  /// for the current directory): the one that does not exist, or the one
+  /// that refused the new file.
+  Status InDirectory(std::string directory) && {
+    directory_ = std::move(directory);
+    return std::move(*this);
+  }
+  Status InDirectory(std::string directory) const& {
+    return Status(*this).InDirectory(std::move(directory));
+  }
+
+  const std::optional<std::size_t>& line() const { return line_; }
+  const std::optional<std::uint64_t>& offset() const { return offset_; }
+  const std::optional<std::string>& token() const { return token_; }
+  NumberKind token_kind() const { return token_kind_; }
+  std::uint64_t file_size() const { return file_size_; }
+  std::uint64_t record_size() const { return record_size_; }
+  const std::optional<std::string>& directory() const { return directory_; }
+
  private:
   int number_ = 0;
   std::string file_;
   Cause cause_ = Cause::kNone;
   long system_code_ = 0;
+  std::optional<std::size_t> line_;
+  std::optional<std::uint64_t> offset_;
+  std::optional<std::string> token_;
+  NumberKind token_kind_ = NumberKind::kReal;
+  std::uint64_t file_size_ = 0;
+  std::uint64_t record_size_ = 0;
+  std::optional<std::string> directory_;
 };
 
 }  // namespace pelotran

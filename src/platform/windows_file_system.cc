@@ -157,6 +157,13 @@ Status OpenErrorStatus(DWORD err, const std::wstring& path, const std::string& s
   return ErrorStatus(err, Op::kOpen, shown);
 }
 
+// The directory part of a path as the user gave it, with its separator (""
+// for a bare name).
+std::string GivenDirectory(const std::string& shown) {
+  const std::size_t end = shown.find_last_of("\\/:");
+  return end == std::string::npos ? std::string() : shown.substr(0, end + 1);
+}
+
 Status BadName(const std::string& shown) {
   return Status::Error(kErrPathNotFound, shown, Cause::kInvalidName);
 }
@@ -219,17 +226,25 @@ class HandleOutput : public OutputStream {
       DWORD n = 0;
       if (!::WriteFile(h_, bytes.data(), want, &n, nullptr)) {
         const DWORD err = ::GetLastError();
+        failed_ = true;
         return Status::Error(kErrWrite, shown_, CauseFor(err), static_cast<long>(err));
       }
-      if (n == 0) return Status::Error(kErrWrite, shown_, Cause::kNothingWritten);
+      if (n == 0) {
+        failed_ = true;
+        return Status::Error(kErrWrite, shown_, Cause::kNothingWritten);
+      }
       bytes.remove_prefix(n);
     }
     return Status::Ok();
   }
 
+  /// Whether a write failed (the error came from the file written).
+  bool failed() const { return failed_; }
+
  private:
   HANDLE h_;
   std::string shown_;
+  bool failed_ = false;
 };
 
 // The last component of a path.
@@ -425,7 +440,7 @@ class WindowsLockedDataFile : public LockedDataFile {
     if (h == INVALID_HANDLE_VALUE) {
       const DWORD err = ::GetLastError();
       if (err == ERROR_FILE_NOT_FOUND || err == ERROR_NO_MORE_FILES) return Status::Ok();
-      return ErrorStatus(err, Op::kRead, shown_);
+      return ErrorStatus(err, Op::kRead, shown_).InDirectory(ShownDirectory());
     }
     std::vector<std::wstring> names;
     for (;;) {
@@ -437,7 +452,9 @@ class WindowsLockedDataFile : public LockedDataFile {
     }
     const DWORD err = ::GetLastError();
     ::FindClose(h);
-    if (err != ERROR_NO_MORE_FILES) return ErrorStatus(err, Op::kRead, shown_);
+    if (err != ERROR_NO_MORE_FILES) {
+      return ErrorStatus(err, Op::kRead, shown_).InDirectory(ShownDirectory());
+    }
     std::sort(names.begin(), names.end());
     const std::string shown_directory = ShownDirectory();
     for (const std::wstring& name : names) {
@@ -455,15 +472,28 @@ class WindowsLockedDataFile : public LockedDataFile {
     // refused when opened.
     DWORD kept = attributes_ & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                 FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    // The new file is made, written and moved in the data file's
+    // directory: its errors name that directory, which is where a full
+    // disk or a refusal must be looked for.
+    auto in_directory = [&](Status status) {
+      return std::move(status).InDirectory(ShownDirectory());
+    };
     TemporaryFile temp;
-    PELOTRAN_RETURN_IF_ERROR(temp.Create(DirectoryPart(target_), TemporaryPrefix(target_),
-                                         kept ? kept : FILE_ATTRIBUTE_NORMAL, shown_));
+    if (Status created = temp.Create(DirectoryPart(target_), TemporaryPrefix(target_),
+                                     kept ? kept : FILE_ATTRIBUTE_NORMAL, shown_);
+        !created.ok()) {
+      return in_directory(std::move(created));
+    }
     CopyAccessRules(handle_.get(), temp.handle());
     HandleOutput out(temp.handle(), shown_);
-    PELOTRAN_RETURN_IF_ERROR(produce(out));
-    PELOTRAN_RETURN_IF_ERROR(out.Flush());
-    if (!::FlushFileBuffers(temp.handle())) return LastErrorStatus(Op::kWrite, shown_);
-    PELOTRAN_RETURN_IF_ERROR(temp.Close(shown_));
+    if (Status produced = produce(out); !produced.ok()) {
+      return out.failed() ? in_directory(std::move(produced)) : produced;
+    }
+    if (Status flushed = out.Flush(); !flushed.ok()) return in_directory(std::move(flushed));
+    if (!::FlushFileBuffers(temp.handle())) {
+      return in_directory(LastErrorStatus(Op::kWrite, shown_));
+    }
+    if (Status closed = temp.Close(shown_); !closed.ok()) return in_directory(std::move(closed));
 
     // No other program can write the data file while the run holds it open,
     // but one may rename or save another file in its place (an editor
@@ -477,7 +507,7 @@ class WindowsLockedDataFile : public LockedDataFile {
     if (!::MoveFileExW(temp.path().c_str(), target_.c_str(), flags)) {
       DWORD err = ::GetLastError();
       if (err != ERROR_ACCESS_DENIED && err != ERROR_SHARING_VIOLATION) {
-        return ErrorStatus(err, Op::kWrite, shown_);
+        return in_directory(ErrorStatus(err, Op::kWrite, shown_));
       }
       // Most Windows file systems replace no file that is open, not even
       // through our own handle that allows it. Then the lock is given up
@@ -493,7 +523,7 @@ class WindowsLockedDataFile : public LockedDataFile {
         if (again == ERROR_FILE_NOT_FOUND) {
           return Status::Error(kErrAccessDenied, shown_, Cause::kInUseByAnotherRun);
         }
-        return ErrorStatus(again, Op::kWrite, shown_);
+        return in_directory(ErrorStatus(again, Op::kWrite, shown_));
       }
     }
     temp.Committed();
@@ -561,7 +591,7 @@ class WindowsFileSystem : public FileSystem {
       DWORD err = ::GetLastError();
       // An existing directory with nothing in it (a drive's empty root).
       if (err == ERROR_FILE_NOT_FOUND || err == ERROR_NO_MORE_FILES) return Status::Ok();
-      return ErrorStatus(err, Op::kOpen, shown);
+      return ErrorStatus(err, Op::kOpen, shown).InDirectory(dir);
     }
     for (;;) {
       const DWORD attributes = found.dwFileAttributes;
@@ -576,7 +606,8 @@ class WindowsFileSystem : public FileSystem {
         DWORD err = ::GetLastError();
         ::FindClose(h);
         if (err == ERROR_NO_MORE_FILES) return Status::Ok();
-        return Status::Error(kErrRead, shown, CauseFor(err), static_cast<long>(err));
+        return Status::Error(kErrRead, shown, CauseFor(err), static_cast<long>(err))
+            .InDirectory(dir);
       }
     }
   }
@@ -612,7 +643,15 @@ class WindowsFileSystem : public FileSystem {
             (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
           return Status::Error(kErrAccessDenied, path, Cause::kNotRegularFile);
         }
-        return OpenErrorStatus(err, wide, path);
+        Status status = OpenErrorStatus(err, wide, path);
+        // A data file whose directory does not exist: the error names it,
+        // since that is what the technician mistyped.
+        const std::string directory = GivenDirectory(path);
+        if (status.number() == kErrPathNotFound && status.cause() == Cause::kNone &&
+            !directory.empty()) {
+          return std::move(status).InDirectory(directory);
+        }
+        return status;
       }
       if (::GetFileType(h.get()) != FILE_TYPE_DISK) {
         return Status::Error(kErrAccessDenied, path, Cause::kNotRegularFile);

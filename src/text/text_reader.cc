@@ -31,8 +31,26 @@ std::string_view TextReader::NextToken() {
   return text_.substr(begin, pos_ - begin);
 }
 
+std::size_t TextReader::LineAt(std::size_t pos) const {
+  if (pos > text_.size()) pos = text_.size();
+  std::size_t line = 1;
+  LineEndFinder ends(text_, 0, pos);
+  for (std::size_t i = ends.Next(0); i < pos; i = ends.Next(i)) {
+    ++line;
+    // A CR LF is one line end, even when `pos` stands on its LF.
+    i += text_[i] == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n' ? 2 : 1;
+  }
+  return line;
+}
+
+std::size_t TextReader::LastTokenLine() const {
+  if (last_token_.empty()) return CurrentLine();
+  return LineOf(last_token_);
+}
+
 bool TextReader::ReadReal(double* value) {
   std::string_view token = NextToken();
+  last_token_ = token;
   if (token.empty()) {
     *value = 0.0;
     return true;
@@ -45,6 +63,7 @@ bool TextReader::ReadReal(double* value) {
 
 bool TextReader::ReadWhole(std::int32_t* value) {
   std::string_view token = NextToken();
+  last_token_ = token;
   if (token.empty()) {
     *value = 0;
     return true;

@@ -14,7 +14,8 @@ namespace pelotran {
 /// ends separate numbers like blanks), then take characters up to the next
 /// such character. A comma does not end a token. At the end of the text a
 /// number reads as 0 without error. A token that is not a number is a bad
-/// token: the caller stops the run (error 106).
+/// token: the caller stops the run (error 106), and names the token as it
+/// stands (last_token()) and its line (LastTokenLine()).
 class TextReader {
  public:
   explicit TextReader(std::string_view contents);
@@ -46,13 +47,36 @@ class TextReader {
   /// and hexadecimal digits; the value must fit in 32 bits.
   [[nodiscard]] bool ReadWhole(std::int32_t* value);
 
+  /// The token the last ReadReal or ReadWhole took, good or bad, as it
+  /// stands in the text (empty at the end of the text or before any).
+  std::string_view last_token() const { return last_token_; }
+
+  /// The line (from 1) on which the last token read begins; the current
+  /// line when there is none. Counted from the start of the text on each
+  /// call: meant for error reports, not for every number.
+  std::size_t LastTokenLine() const;
+
+  /// The line (from 1) of the current position, counted as LastTokenLine.
+  std::size_t CurrentLine() const { return LineAt(pos_); }
+
+  /// The line (from 1) on which `part` begins: a token or line this reader
+  /// returned, which views its text. Counted as LastTokenLine.
+  std::size_t LineOf(std::string_view part) const {
+    return LineAt(static_cast<std::size_t>(part.data() - text_.data()));
+  }
+
  private:
+  /// The line (from 1) holding the character at `pos`: one more than the
+  /// line ends (CR LF, lone CR, lone LF) that begin before it.
+  std::size_t LineAt(std::size_t pos) const;
+
   /// Skips characters of code 32 or below and returns the next token
   /// (empty at the end of the text).
   std::string_view NextToken();
 
   std::string_view text_;
   std::size_t pos_ = 0;
+  std::string_view last_token_;
 };
 
 }  // namespace pelotran

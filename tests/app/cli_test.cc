@@ -216,11 +216,15 @@ TEST(CliTest, MissingDirectoriesAreError3) {
   WriteBytes(dir / "dados.txt", "x\r\n");
   RunResult r = RunPelotran({"*.*", "nada/dados.txt"}, dir.path());
   EXPECT_EQ(r.exit_code, 3);
-  EXPECT_EQ(r.err, "PELOTRAN: erro de E/S 3 (caminho nao encontrado): nada/dados.txt\n");
+  EXPECT_EQ(r.err,
+            "PELOTRAN: erro de E/S 3 (caminho nao encontrado): nada/dados.txt (diretorio nada/ nao "
+            "existe)\n");
   // A mask whose directory does not exist is reported, not taken as "no files".
   r = RunPelotran({"nada/*.SFM", "dados.txt"}, dir.path());
   EXPECT_EQ(r.exit_code, 3);
-  EXPECT_EQ(r.err, "PELOTRAN: erro de E/S 3 (caminho nao encontrado): nada/\n");
+  EXPECT_EQ(r.err,
+            "PELOTRAN: erro de E/S 3 (caminho nao encontrado): nada/*.SFM (diretorio nada/ nao "
+            "existe)\n");
   EXPECT_EQ(ReadBytes(dir / "dados.txt"), "x\r\n");
 }
 
@@ -487,7 +491,7 @@ TEST(CliTest, FolderNamesWithAccentsWork) {
   EXPECT_EQ(r.exit_code, 106);
   EXPECT_EQ(r.err,
             "PELOTRAN: erro de E/S 106 (formato numerico invalido): Medi\xc3\xa7\xc3\xb5"
-            "es/med/PA12-3B.DIM\n");
+            "es/med/PA12-3B.DIM, linha 2: \"bad\" nao e um numero\n");
   EXPECT_EQ(ReadBytes(folder + "/DADOS.TXT"), data);
 
   WriteBytes(folder + "/med/PA12-3B.DIM",
@@ -553,7 +557,9 @@ TEST(CliWindowsTest, MaskDirectoryEndsAtBackslashSlashOrDriveColon) {
   }
   RunResult r = RunPelotran({"nada\\*.SFM", "dados.txt"}, dir.path());
   EXPECT_EQ(r.exit_code, 3);
-  EXPECT_EQ(r.err, "PELOTRAN: erro de E/S 3 (caminho nao encontrado): nada\\\n");
+  EXPECT_EQ(r.err,
+            "PELOTRAN: erro de E/S 3 (caminho nao encontrado): nada\\*.SFM (diretorio nada\\ nao "
+            "existe)\n");
 }
 
 TEST(CliWindowsTest, HiddenAndSystemFilesAreNotTakenReadOnlyAndArchiveAre) {

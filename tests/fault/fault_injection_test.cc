@@ -128,6 +128,8 @@ class Session {
   // measurement file or directory as the mask gives it; standard output.
   std::string ShownName(const Operation& op) const {
     if (op.path == "<stdout>") return "saida padrao";
+    // The mask's directory is named by the mask, and the directory after it.
+    if (op.path == "med/") return kArgs[0];
     if (op.path.rfind("med/", 0) == 0) return op.path;
     return "DADOS.TXT";
   }

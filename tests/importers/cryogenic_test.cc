@@ -22,6 +22,7 @@ using testing_support::Joined;
 using testing_support::MeasuredSample;
 using testing_support::MemoryFileSystem;
 using testing_support::Merged;
+using testing_support::Place;
 using testing_support::ReadBytes;
 using testing_support::RunImporter;
 using testing_support::RunPelotran;
@@ -239,26 +240,42 @@ TEST(CryogenicTest, ValuesAndDecimals) {
 }
 
 TEST(CryogenicTest, BadTokenStopsTheRunBeforeTheLineIsWritten) {
+  // The error names the line and the token as it stands.
   struct Case {
     const char* what;
     std::string contents;
+    const char* place;
   };
   const Case cases[] = {
       {"empty line between steps: AF100 read as a number",
-       WithSteps({kExampleLines[2], "", kExampleLines[3]})},
+       WithSteps({kExampleLines[2], "", kExampleLines[3]}), "line 5 \"AF100\""},
       {"line 2 with five numbers: NRM read as a number",
-       CrLf({kExampleLines[0], "1 120.0 35.5 0 0", kExampleLines[2], kExampleLines[3]})},
-      {"a comma does not end a token", WithSteps({"NRM    0,0 1 354.2 61.7 2.345E-05"})},
-      {"comma on line 2", CrLf({"CABECALHO", "1 120.0, 35.5 0 0 1"})},
-      {"bad intensity on the last step", WithSteps({kExampleLines[2], "AF100  0 0 1 2 1.2E-05x"})},
-      {"intensity beyond a double", WithSteps({"NRM    0 0 1 2 1E999"})},
-      {"sample-line value beyond single precision", CrLf({"CABECALHO", "1 1E39 0 0 0 0"})},
-      {"bad sixth number on line 2", CrLf({"CABECALHO", "1 2 3 4 5 -", kExampleLines[2]})},
+       CrLf({kExampleLines[0], "1 120.0 35.5 0 0", kExampleLines[2], kExampleLines[3]}),
+       "line 3 \"NRM\""},
+      {"a comma does not end a token", WithSteps({"NRM    0,0 1 354.2 61.7 2.345E-05"}),
+       "line 3 \"0,0\""},
+      {"comma on line 2", CrLf({"CABECALHO", "1 120.0, 35.5 0 0 1"}), "line 2 \"120.0,\""},
+      {"bad intensity on the last step", WithSteps({kExampleLines[2], "AF100  0 0 1 2 1.2E-05x"}),
+       "line 4 \"1.2E-05x\""},
+      {"intensity beyond a double", WithSteps({"NRM    0 0 1 2 1E999"}),
+       "line 3 \"1E999\" not finite"},
+      // The instrument's unit is 100000 times the data file's.
+      {"intensity beyond a double once scaled", WithSteps({"NRM    0 0 1 2 1E305"}),
+       "line 3 \"1E305\" not finite"},
+      {"inclination beyond a double", WithSteps({"NRM    0 0 1 -1e400 1"}),
+       "line 3 \"-1e400\" not finite"},
+      {"sample-line value beyond single precision", CrLf({"CABECALHO", "1 1E39 0 0 0 0"}),
+       "line 2 \"1E39\" not finite"},
+      {"second sample-line value beyond single precision", CrLf({"CABECALHO", "1 0 -1E39 0 0 0"}),
+       "line 2 \"-1E39\" not finite"},
+      {"bad sixth number on line 2", CrLf({"CABECALHO", "1 2 3 4 5 -", kExampleLines[2]}),
+       "line 2 \"-\""},
   };
   for (const Case& c : cases) {
     ImportRun run = Import(c.contents);
     EXPECT_EQ(run.status.number(), 106) << c.what;
     EXPECT_EQ(run.status.file(), kPath) << c.what;
+    EXPECT_EQ(Place(run.status), c.place) << c.what;
     EXPECT_EQ(run.data_file, DataFile()) << c.what;
   }
 }
@@ -391,7 +408,10 @@ TEST(CryogenicProgramTest, FiveNumberLine2StopsTheRunWithDataFileUnchanged) {
   RunResult r = RunPelotran({"med/*.3B", "dados.txt"}, dir.path());
   EXPECT_EQ(r.exit_code, 106);
   EXPECT_EQ(r.out, "PA00012.3B \t\n");  // the line the error cut short is ended
-  EXPECT_EQ(r.err, "PELOTRAN: erro de E/S 106 (formato numerico invalido): med/PA00012.3B\n");
+  // The sixth number is taken from the first step line.
+  EXPECT_EQ(r.err,
+            "PELOTRAN: erro de E/S 106 (formato numerico invalido): med/PA00012.3B, linha 3: "
+            "\"NRM\" nao e um numero\n");
   EXPECT_EQ(ReadBytes(dir / "dados.txt"), DataFile());
 }
 

@@ -21,6 +21,7 @@ using testing_support::ImportFile;
 using testing_support::ImportRun;
 using testing_support::MemoryFileSystem;
 using testing_support::Merged;
+using testing_support::Place;
 using testing_support::PutChars;
 using testing_support::PutI16;
 using testing_support::PutI32;
@@ -323,30 +324,43 @@ TEST(DigicoTest, FileEndingEarlyAnywhereStopsWithReadError) {
   const std::string good = Record("123-4A", {1.0f, 2.0f}, {kNrm, kAf5});
   const std::string zero_step = StepRecord({"NRM", 0.0f, 0.0f, 0.0f}, 0);
   const std::string two_pairs = SampleHead(1, "123-4A", 2, {{1.0f, 2.0f}, {3.0f, 4.0f}});
+  // The error names the byte where the cut record begins: the file head
+  // (512 bytes), a sample head (124 bytes and 4 per pair; its size is not
+  // known before its pair count is) or a step record (128 bytes).
   struct Case {
     const char* what;
     std::string bytes;
+    const char* place;
   };
   const Case cases[] = {
-      {"empty file", ""},
-      {"file head of 511 bytes", head.substr(0, 511)},
-      {"sample head cut in its fixed part", head + good.substr(0, 14)},
-      {"sample head cut inside its pairs", head + two_pairs.substr(0, 30)},
-      {"sample head cut inside its filler", head + two_pairs.substr(0, 131)},
-      {"step record of a target cut short", head + good.substr(0, good.size() - 1)},
-      {"second step record of a target missing", head + good.substr(0, good.size() - 128)},
+      {"empty file", "", "byte 0 cut: file 0, record 512"},
+      {"file head of 511 bytes", head.substr(0, 511), "byte 0 cut: file 511, record 512"},
+      {"sample head cut in its fixed part", head + good.substr(0, 14),
+       "byte 512 cut: file 526, record 0"},
+      {"sample head cut inside its pairs", head + two_pairs.substr(0, 30),
+       "byte 512 cut: file 542, record 132"},
+      {"sample head cut inside its filler", head + two_pairs.substr(0, 131),
+       "byte 512 cut: file 643, record 132"},
+      {"step record of a target cut short", head + good.substr(0, good.size() - 1),
+       "byte 768 cut: file 895, record 128"},
+      {"second step record of a target missing", head + good.substr(0, good.size() - 128),
+       "byte 768 cut: file 768, record 128"},
       // Skipped step records cut to 124 bytes that would read as a sample
       // head with no pairs and no steps if the short read went unnoticed.
       {"skipped step record of an absent sample cut short",
-       head + SampleHead(1, "140-9Z", 1, {{1.0f, 2.0f}}) + zero_step.substr(0, 124)},
+       head + SampleHead(1, "140-9Z", 1, {{1.0f, 2.0f}}) + zero_step.substr(0, 124),
+       "byte 640 cut: file 764, record 128"},
       {"skipped step record of an error record cut short",
-       head + SampleHead(2, "ERR", 1, {{1.0f, 2.0f}}) + zero_step + zero_step.substr(0, 124)},
-      {"remainder after the last record", head + good + std::string(10, '\0')},
+       head + SampleHead(2, "ERR", 1, {{1.0f, 2.0f}}) + zero_step + zero_step.substr(0, 124),
+       "byte 768 cut: file 892, record 128"},
+      {"remainder after the last record", head + good + std::string(10, '\0'),
+       "byte 896 cut: file 906, record 0"},
   };
   for (const Case& c : cases) {
     ImportRun run = RunDigico(c.bytes);
     EXPECT_EQ(run.status.number(), kErrRead) << c.what;
     EXPECT_EQ(run.status.file(), kPath) << c.what;
+    EXPECT_EQ(Place(run.status), c.place) << c.what;
   }
 }
 
@@ -362,23 +376,32 @@ TEST(DigicoTest, TargetWithTruncatedStepsIsNotWritten) {
 TEST(DigicoTest, DamagedValuesStopWithBadNumberAndWriteNothing) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
+  // The sample head begins at byte 512, its pair count at 523, its pair at
+  // 527; its steps at 640 and 768, their values 8 bytes into them.
   struct Case {
     const char* what;
     std::string record;
+    const char* place;
   };
   const Case cases[] = {
-      {"negative pair count", SampleHead(1, "123-4A", -1, {}) + StepRecord(kNrm)},
-      {"negative pair count, the most negative", SampleHead(0, "123-4A", -2147483647L - 1, {})},
-      {"pair value NaN", Record("123-4A", {nan, 1.0f}, {kNrm})},
-      {"pair value infinite", Record("123-4A", {1.0f, -inf}, {kNrm})},
-      {"declination NaN", Record("123-4A", {1.0f, 2.0f}, {kNrm, {"AF5", nan, 1.0f, 1.0f}})},
-      {"inclination infinite", Record("123-4A", {1.0f, 2.0f}, {{"AF5", 1.0f, inf, 1.0f}})},
-      {"intensity NaN", Record("123-4A", {1.0f, 2.0f}, {{"AF5", 1.0f, 1.0f, nan}})},
+      {"negative pair count", SampleHead(1, "123-4A", -1, {}) + StepRecord(kNrm),
+       "byte 523 negative count"},
+      {"negative pair count, the most negative", SampleHead(0, "123-4A", -2147483647L - 1, {}),
+       "byte 523 negative count"},
+      {"pair value NaN", Record("123-4A", {nan, 1.0f}, {kNrm}), "byte 527 not finite"},
+      {"pair value infinite", Record("123-4A", {1.0f, -inf}, {kNrm}), "byte 531 not finite"},
+      {"declination NaN", Record("123-4A", {1.0f, 2.0f}, {kNrm, {"AF5", nan, 1.0f, 1.0f}}),
+       "byte 776 not finite"},
+      {"inclination infinite", Record("123-4A", {1.0f, 2.0f}, {{"AF5", 1.0f, inf, 1.0f}}),
+       "byte 652 not finite"},
+      {"intensity NaN", Record("123-4A", {1.0f, 2.0f}, {{"AF5", 1.0f, 1.0f, nan}}),
+       "byte 656 not finite"},
   };
   for (const Case& c : cases) {
     ImportRun run = RunDigico(FileHead("AB") + c.record);
     EXPECT_EQ(run.status.number(), kErrBadNumber) << c.what;
     EXPECT_EQ(run.status.file(), kPath) << c.what;
+    EXPECT_EQ(Place(run.status), c.place) << c.what;
     EXPECT_EQ(run.data_file, CrLf(DataLines())) << c.what;
   }
 }
@@ -444,7 +467,9 @@ TEST_F(DigicoProgramTest, TruncatedFileStopsRunAndLeavesDataFileUnchanged) {
   EXPECT_EQ(r.exit_code, 100);
   EXPECT_EQ(r.out, "\nLOTE01.REM, contendo:\t\tPA140-1A\tPA140-1B\t\n");  // the line the error cut
                                                                           // short is ended
-  EXPECT_EQ(r.err, "PELOTRAN: erro de E/S 100 (erro de leitura): med/LOTE01.REM\n");
+  EXPECT_EQ(r.err,
+            "PELOTRAN: erro de E/S 100 (erro de leitura): med/LOTE01.REM, byte 1536: o arquivo "
+            "tem 1663 bytes e termina antes do fim do registro de 128 bytes\n");
   EXPECT_EQ(testing_support::ReadBytes(dir_ / "dados.txt"), data_);
 }
 

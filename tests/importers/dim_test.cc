@@ -19,6 +19,7 @@ using testing_support::ImportRun;
 using testing_support::MeasuredSample;
 using testing_support::MemoryFileSystem;
 using testing_support::Merged;
+using testing_support::Place;
 using testing_support::RunImporter;
 using testing_support::WaitingSample;
 
@@ -134,18 +135,29 @@ TEST(DimListingTest, StepTokens) {
 }
 
 TEST(DimListingTest, BadTokenStopsTheRunBeforeTheLineIsWritten) {
-  const char* cases[] = {
-      "354.2,61.7,2.345 NRM\r\n",                            // commas do not separate numbers
-      "354.2 61.7 2.345 NRM\r\n350.1 58.0\r\nAF10 1.2\r\n",  // third number missing
-      "NRM 354.2 61.7 2.345\r\n",                            // a printer listing's step line
-      "354.2 61,7 2.345 NRM\r\n",                            // decimal comma
-      "1 2 3 A\r\n1e999 0 0 B\r\n",                          // beyond every range
+  // The error names the line (the header is line 1) and the token.
+  struct Case {
+    const char* steps;
+    const char* place;
   };
-  for (const char* steps : cases) {
-    ImportRun run = Import(std::string(kWorkedLine1) + "\r\n" + steps);
-    EXPECT_EQ(run.status.number(), kErrBadNumber) << steps;
-    EXPECT_EQ(run.status.file(), kPath) << steps;
-    EXPECT_EQ(run.data_file, DataFile()) << steps;
+  const Case cases[] = {
+      // commas do not separate numbers
+      {"354.2,61.7,2.345 NRM\r\n", "line 2 \"354.2,61.7,2.345\""},
+      // third number missing: the step name of the next line is read
+      {"354.2 61.7 2.345 NRM\r\n350.1 58.0\r\nAF10 1.2\r\n", "line 4 \"AF10\""},
+      // a printer listing's step line
+      {"NRM 354.2 61.7 2.345\r\n", "line 2 \"NRM\""},
+      // decimal comma, after lines ended by LF alone and by CR alone
+      {"1 2 3 A\n1 2 3 B\r354.2 61,7 2.345 NRM\r\n", "line 4 \"61,7\""},
+      // beyond every range
+      {"1 2 3 A\r\n1 1e999 0 B\r\n", "line 3 \"1e999\" not finite"},
+  };
+  for (const Case& c : cases) {
+    ImportRun run = Import(std::string(kWorkedLine1) + "\r\n" + c.steps);
+    EXPECT_EQ(run.status.number(), kErrBadNumber) << c.steps;
+    EXPECT_EQ(run.status.file(), kPath) << c.steps;
+    EXPECT_EQ(Place(run.status), c.place) << c.steps;
+    EXPECT_EQ(run.data_file, DataFile()) << c.steps;
   }
 }
 
@@ -226,7 +238,9 @@ TEST(DimListingTest, BuiltProgram) {
         testing_support::RunPelotran({"med/*.DIM", "dados.txt"}, dir.path());
     EXPECT_EQ(r.exit_code, 106);
     EXPECT_EQ(r.out, "PA12-3B.DIM \t\n");  // the line the error cut short is ended
-    EXPECT_EQ(r.err, "PELOTRAN: erro de E/S 106 (formato numerico invalido): med/PA12-3B.DIM\n");
+    EXPECT_EQ(r.err,
+              "PELOTRAN: erro de E/S 106 (formato numerico invalido): med/PA12-3B.DIM, linha 2: "
+              "\"354.2,61.7,2.345\" nao e um numero\n");
     EXPECT_EQ(testing_support::ReadBytes(dir / "dados.txt"), DataFile());
   }
   {

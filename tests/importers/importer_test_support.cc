@@ -34,6 +34,24 @@ ImportRun ImportFile(const Importer& importer, const std::string& name, const st
   return RunImporter(importer, "med/", name, data_file, fs);
 }
 
+std::string Place(const Status& status) {
+  std::string place;
+  auto add = [&](const std::string& part) {
+    if (!place.empty()) place += ' ';
+    place += part;
+  };
+  if (status.line()) add("line " + std::to_string(*status.line()));
+  if (status.offset()) add("byte " + std::to_string(*status.offset()));
+  if (status.token()) add("\"" + *status.token() + "\"");
+  if (status.cause() == Cause::kFileEndsEarly) {
+    add("cut: file " + std::to_string(status.file_size()) + ", record " +
+        std::to_string(status.record_size()));
+  }
+  if (status.cause() == Cause::kNotFinite) add("not finite");
+  if (status.cause() == Cause::kNegativeCount) add("negative count");
+  return place;
+}
+
 std::string WaitingSample(const std::string& code, const std::string& angles) {
   return "amo " + code + " " + angles + " " + kWaitingFields;
 }

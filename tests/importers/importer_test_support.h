@@ -58,6 +58,12 @@ std::vector<std::string> Merged(std::vector<std::string> lines, std::size_t numb
                                 const std::string& replacement,
                                 const std::vector<std::string>& below);
 
+/// Where an error says it stands, in a form for tables of cases: the line
+/// ("line 3"), the byte ("byte 86"), the token ("\"NRM\""), a byte file that
+/// ends early ("cut: file 120, record 61"), a value that is not finite ("not
+/// finite") or a negative count, joined by blanks; "" for none of them.
+std::string Place(const Status& status);
+
 /// Little-endian byte builders for binary fixtures.
 using little_endian::PutChars;
 using little_endian::PutI16;

@@ -18,6 +18,7 @@ using testing_support::DataFileOf;
 using testing_support::ImportFile;
 using testing_support::ImportRun;
 using testing_support::MemoryFileSystem;
+using testing_support::Place;
 using testing_support::RunImporter;
 using testing_support::WaitingSample;
 
@@ -319,18 +320,23 @@ TEST(MinisepTest, NameAndLabelAreCut) {
 }
 
 TEST(MinisepTest, ValueThatIsNotFiniteStopsTheRunOnlyWhenWritten) {
+  // The error names the record's line (the header is line 1) and the field.
   struct Case {
     const char* record;
     bool stops;
+    const char* place;
   };
   const Case cases[] = {
-      {"sus PA15-1A NRM 1e999", true},
-      {"ani PA15-1A AMS 1 2 1e999 0 0 0 0 0 0 0 0", true},
-      {"ani PA15-1A AMS 1e39 2", true},  // beyond single precision
-      {"sus PA15-9Z NRM 1e999", false},  // no sample line: nothing written
+      {"sus PA15-1A NRM 1e999", true, "line 2 \"1e999\" not finite"},
+      {"ani PA15-1A AMS 1 2 1e999 0 0 0 0 0 0 0 0", true, "line 2 \"1e999\" not finite"},
+      {"ani PA15-1A AMS 1 2 0 0 0 0 0 0 0 0 -1e999", true, "line 2 \"-1e999\" not finite"},
+      {"ani PA15-1A AMS 1e39 2", true, "line 2 \"1e39\" not finite"},  // beyond single precision
+      {"ani PA15-1A AMS 1 1e39", true, "line 2 \"1e39\" not finite"},
+      {"sus PA15-9Z NRM 1e999", false, ""},  // no sample line: nothing written
   };
   for (const Case& c : cases) {
     ImportRun r = RunMinisep({c.record}, Data({kWaiting}));
+    EXPECT_EQ(Place(r.status), c.place) << c.record;
     if (c.stops) {
       EXPECT_EQ(r.status.number(), kErrBadNumber) << c.record;
       EXPECT_EQ(r.status.file(), "med/LOTE01.SUS") << c.record;

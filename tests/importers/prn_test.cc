@@ -19,6 +19,7 @@ using testing_support::ImportRun;
 using testing_support::MeasuredSample;
 using testing_support::MemoryFileSystem;
 using testing_support::Merged;
+using testing_support::Place;
 using testing_support::RunImporter;
 using testing_support::WaitingSample;
 
@@ -303,14 +304,26 @@ TEST(PrnListingTest, ErrorsStopTheRun) {
     EXPECT_EQ(run.data_file, DataFile());
   }
   // A value beyond every range never reaches the data file.
-  for (const char* listing :
-       {"Magnetometro: LAB1 Correcao: 1e39 2 \r\nh\r\n",  // infinite in single precision
-        "Magnetometro: LAB1 Correcao: 1 2 \r\nh\r\nNRM 1e999 0 0\r\n",
-        "Magnetometro: LAB1 Correcao: 1 2 \r\nh\r\nNRM 1 2 -1e400\r\n"}) {
-    SCOPED_TRACE(listing);
-    ImportRun run = Import(listing);
+  // The error names the line and, on a step line, the field.
+  struct Case {
+    const char* listing;
+    const char* place;
+  };
+  const Case cases[] = {
+      // infinite in single precision
+      {"Magnetometro: LAB1 Correcao: 1e39 2 \r\nh\r\n", "line 1 \"1e39\" not finite"},
+      {"Magnetometro: LAB1 Correcao: 2 -1e39 \r\nh\r\n", "line 1 \"-1e39\" not finite"},
+      {"Magnetometro: LAB1 Correcao: 1 2 \r\nh\r\nNRM 1e999 0 0\r\n",
+       "line 3 \"1e999\" not finite"},
+      {"Magnetometro: LAB1 Correcao: 1 2 \r\nh\r\nNRM 1 2 3\r\nAF5 1 2 -1e400cm\r\n",
+       "line 4 \"-1e400cm\" not finite"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.listing);
+    ImportRun run = Import(c.listing);
     EXPECT_EQ(run.status.number(), kErrBadNumber);
     EXPECT_EQ(run.status.file(), kPath);
+    EXPECT_EQ(Place(run.status), c.place);
     EXPECT_EQ(run.data_file, DataFile());
   }
 }

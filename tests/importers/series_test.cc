@@ -21,6 +21,7 @@ using testing_support::DataFileOf;
 using testing_support::ImportFile;
 using testing_support::ImportRun;
 using testing_support::MemoryFileSystem;
+using testing_support::Place;
 using testing_support::ReadBytes;
 using testing_support::RunPelotran;
 using testing_support::RunResult;
@@ -268,28 +269,42 @@ TEST(SusceptibilitySeriesTest, FileEndingEarly) {
 }
 
 TEST(SusceptibilitySeriesTest, BadTokenStopsTheRun) {
+  // The error names the line and the token, and whether a whole number
+  // was due (no decimal-comma hint for those).
   struct Case {
     const char* what;
     std::string contents;
+    const char* place;
+    NumberKind kind;
   };
   const Case cases[] = {
-      {"count", CrLf({"dois", "SI"})},
-      {"block", CrLf({"1", "SI", "16a", "12", "1"})},
-      {"sample number", CrLf({"1", "SI", "16", "1.5", "1"})},
-      {"value", CrLf({"1", "SI", "16", "12", "0,001"})},
-      {"second sample", CrLf({"2", "SI", "16", "11", "1", "16", "12", "1..2"})},
-      {"number beyond 32 bits", CrLf({"1", "SI", "4294967296", "12", "1"})},
+      {"count", CrLf({"dois", "SI"}), "line 1 \"dois\"", NumberKind::kWhole},
+      {"block", CrLf({"1", "SI", "16a", "12", "1"}), "line 3 \"16a\"", NumberKind::kWhole},
+      {"sample number", CrLf({"1", "SI", "16", "1,5", "1"}), "line 4 \"1,5\"", NumberKind::kWhole},
+      {"value", CrLf({"1", "SI", "16", "12", "0,001"}), "line 5 \"0,001\"", NumberKind::kReal},
+      {"second sample", CrLf({"2", "SI", "16", "11", "1", "16", "12", "1..2"}), "line 8 \"1..2\"",
+       NumberKind::kReal},
+      {"number beyond 32 bits", CrLf({"1", "SI", "4294967296", "12", "1"}), "line 3 \"4294967296\"",
+       NumberKind::kWhole},
+      // The rest of a value's line is skipped and an empty line passed over:
+      // the value is four lines on from the block.
+      {"after a block with a comment and an empty line",
+       CrLf({"1", "SI", "16 bloco", "", "12", "x"}), "line 6 \"x\"", NumberKind::kReal},
   };
   for (const Case& c : cases) {
     ImportRun r =
         RunSeries(SusceptibilitySeriesImporter(), "MSPA.001", c.contents, Data({Amo("A2")}));
     EXPECT_EQ(r.status.number(), kErrBadNumber) << c.what;
     EXPECT_EQ(r.status.file(), "med/MSPA.001") << c.what;
+    EXPECT_EQ(Place(r.status), c.place) << c.what;
+    EXPECT_EQ(r.status.token_kind(), c.kind) << c.what;
   }
-  // A value too large to write stops it only when written.
+  // A value too large to write stops it only when written, and names its
+  // line.
   ImportRun r = RunSeries(SusceptibilitySeriesImporter(), "MSPA.001",
                           CrLf({"1", "SI", "16", "12", "1e999"}), Data({Amo("A2")}));
   EXPECT_EQ(r.status.number(), kErrBadNumber);
+  EXPECT_EQ(Place(r.status), "line 5 \"1e999\" not finite");
   r = RunSeries(SusceptibilitySeriesImporter(), "MSPA.001", CrLf({"1", "SI", "16", "13", "1e999"}),
                 Data({Amo("A2")}));
   EXPECT_TRUE(r.status.ok());
@@ -379,6 +394,14 @@ TEST(AnisotropySeriesTest, FileEndingEarlyAndBadToken) {
                 data);
   EXPECT_EQ(r.status.number(), kErrBadNumber);
   EXPECT_EQ(r.status.file(), "med/AMSPA.002");
+  EXPECT_EQ(Place(r.status), "line 13 \"nove\"");
+  // A susceptibility too large once in the unit of the data file (SI
+  // values are multiplied by about 80000) names its own line.
+  r = RunSeries(AnisotropySeriesImporter(), "AMSPA.002",
+                CrLf({"1", "SI", "16", "12", "1", "2", "3", "4", "5", "1e308", "7", "8", "9"}),
+                data);
+  EXPECT_EQ(r.status.number(), kErrBadNumber);
+  EXPECT_EQ(Place(r.status), "line 10 \"1e308\" not finite");
 }
 
 TEST(AnisotropySeriesTest, OnlyNamesBeginningAmsAreAnisotropySeries) {
@@ -438,7 +461,9 @@ TEST(SusceptibilityProgramTest, BadTokenLeavesTheDataFileUnchanged) {
   EXPECT_EQ(r.exit_code, 106);
   EXPECT_EQ(r.out,
             "\nMSPA.001, contendo:\t\tPA16-A1 \t\n");  // the line the error cut short is ended
-  EXPECT_EQ(r.err, "PELOTRAN: erro de E/S 106 (formato numerico invalido): med/MSPA.001\n");
+  EXPECT_EQ(r.err,
+            "PELOTRAN: erro de E/S 106 (formato numerico invalido): med/MSPA.001, linha 8: "
+            "\"0.00x\" nao e um numero\n");
   EXPECT_EQ(ReadBytes(dir / "DADOS.TXT"), data);
 }
 

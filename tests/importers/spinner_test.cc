@@ -26,6 +26,7 @@ using testing_support::FormattedReal;
 using testing_support::ImportFile;
 using testing_support::ImportRun;
 using testing_support::MemoryFileSystem;
+using testing_support::Place;
 using testing_support::PutChars;
 using testing_support::PutI16;
 using testing_support::PutSingle;
@@ -229,26 +230,37 @@ TEST(SpinnerImportTest, ShortFilesAndBadValuesStopTheRun) {
   Readings infinite_reading = ReadingsOf(1, 0, 0);
   infinite_reading.a[4] = std::numeric_limits<float>::infinity();
   const float inf = std::numeric_limits<float>::infinity();
+  // The error names the byte where the cut record (head 25 bytes, records
+  // 61 from byte 25) or the bad value begins.
   struct Case {
     const char* what;
     std::string bytes;
     int error;
+    const char* place;
   } cases[] = {
-      {"empty file", "", kErrRead},
-      {"head one byte short", head.substr(0, 24), kErrRead},
-      {"partial record", head + nrm + nrm.substr(0, 60), kErrRead},
-      {"one byte after a record", head + nrm + "x", kErrRead},
-      {"NaN in a valid position", head + nrm + Record("AF5", nan_reading), kErrBadNumber},
-      {"infinite reading", head + Record("AF5", infinite_reading), kErrBadNumber},
-      {"infinite azimuth", Head({inf, 0, 0, 0}), kErrBadNumber},
-      {"NaN bedding dip", Head({0, 0, 0, std::nanf("")}) + nrm, kErrBadNumber},
+      {"empty file", "", kErrRead, "byte 0 cut: file 0, record 25"},
+      {"head one byte short", head.substr(0, 24), kErrRead, "byte 0 cut: file 24, record 25"},
+      {"partial record", head + nrm + nrm.substr(0, 60), kErrRead,
+       "byte 86 cut: file 146, record 61"},
+      {"one byte after a record", head + nrm + "x", kErrRead, "byte 86 cut: file 87, record 61"},
+      {"NaN in a valid position", head + nrm + Record("AF5", nan_reading), kErrBadNumber,
+       "byte 86 not finite"},
+      {"infinite reading", head + Record("AF5", infinite_reading), kErrBadNumber,
+       "byte 25 not finite"},
+      {"infinite azimuth", Head({inf, 0, 0, 0}), kErrBadNumber, "byte 9 not finite"},
+      {"infinite dip", Head({0, -inf, 0, 0}), kErrBadNumber, "byte 13 not finite"},
+      {"infinite strike", Head({0, 0, inf, 0}) + nrm, kErrBadNumber, "byte 17 not finite"},
+      {"NaN bedding dip", Head({0, 0, 0, std::nanf("")}) + nrm, kErrBadNumber,
+       "byte 21 not finite"},
       // A bad number is met before the truncated record that follows it.
-      {"NaN before a partial record", head + Record("AF5", nan_reading) + "x", kErrBadNumber},
+      {"NaN before a partial record", head + Record("AF5", nan_reading) + "x", kErrBadNumber,
+       "byte 25 not finite"},
   };
   for (const Case& c : cases) {
     ImportRun run = Import("AB12-07.SFM", c.bytes, DataFile({kWaiting}));
     EXPECT_EQ(run.status.number(), c.error) << c.what;
     EXPECT_EQ(run.status.file(), "med/AB12-07.SFM") << c.what;
+    EXPECT_EQ(Place(run.status), c.place) << c.what;
   }
   // A NaN second reading of a position that is not measured is never looked at.
   Readings ignored = ReadingsOf(1, 0, 0);
@@ -396,7 +408,9 @@ TEST(SpinnerProgramTest, TruncatedFileStopsTheRunAndLeavesTheDataFileUnchanged) 
   WriteBytes(dir / "med/AB12-07.SFM", Head({45, 30, 0, 0}) + nrm + nrm.substr(0, 30));
   RunResult r = RunPelotran({"med/*.SFM", "dados.txt"}, dir.path());
   EXPECT_EQ(r.exit_code, 100);
-  EXPECT_EQ(r.err, "PELOTRAN: erro de E/S 100 (erro de leitura): med/AB12-07.SFM\n");
+  EXPECT_EQ(r.err,
+            "PELOTRAN: erro de E/S 100 (erro de leitura): med/AB12-07.SFM, byte 86: o arquivo tem "
+            "116 bytes e termina antes do fim do registro de 61 bytes\n");
   EXPECT_EQ(ReadBytes(dir / "dados.txt"), data);
 }
 

@@ -95,5 +95,81 @@ TEST(TextReaderTest, ReadCharsStopsAtLimitOrLineEnd) {
   EXPECT_EQ(t.ReadRestOfLine(), "  NRM x");
 }
 
+TEST(TextReaderTest, BadTokenIsNamedWithItsLine) {
+  // Reads numbers up to the first bad token; its line counts the line ends
+  // before it as the reader does: CR LF as one, a lone CR or LF as one each
+  // (LF CR is two).
+  struct Case {
+    const char* what;
+    std::string text;
+    bool whole;
+    std::string token;
+    std::size_t line;
+  };
+  const Case cases[] = {
+      {"first line", "  0,00123 1", false, "0,00123", 1},
+      {"CR LF", "1\r\n2\r\n3 x4", false, "x4", 3},
+      {"lone LF", "1\n2\n3\nNRM", false, "NRM", 4},
+      {"lone CR", "1\r2\r-", false, "-", 3},
+      {"LF CR is two line ends", "1\n\r2 abc", false, "abc", 3},
+      {"empty lines between", "1\r\n\r\n\n\r\r\n1.5.2", false, "1.5.2", 6},
+      {"other control characters are blanks", "1\t\f\v2\x01y", false, "y", 1},
+      {"whole number with a point", "7\r\n1.5", true, "1.5", 2},
+      {"whole number beyond 32 bits", "7\n\n$100000000", true, "$100000000", 3},
+  };
+  for (const Case& c : cases) {
+    TextReader r(c.text);
+    bool ok = true;
+    for (int i = 0; i < 10 && ok; ++i) {
+      double real;
+      std::int32_t whole;
+      ok = c.whole ? r.ReadWhole(&whole) : r.ReadReal(&real);
+    }
+    ASSERT_FALSE(ok) << c.what;
+    EXPECT_EQ(r.last_token(), c.token) << c.what;
+    EXPECT_EQ(r.LastTokenLine(), c.line) << c.what;
+  }
+}
+
+TEST(TextReaderTest, GoodTokensAndLinesAreNamedToo) {
+  // A value read well may still be too large to write; its token and line
+  // are known as well.
+  TextReader r("1\r\n  1e999 2\n");
+  double v;
+  ASSERT_TRUE(r.ReadReal(&v));
+  ASSERT_TRUE(r.ReadReal(&v));
+  const std::string_view too_large = r.last_token();
+  EXPECT_EQ(too_large, "1e999");
+  ASSERT_TRUE(r.ReadReal(&v));
+  EXPECT_EQ(r.last_token(), "2");
+  EXPECT_EQ(r.LineOf(too_large), 2u);
+  // At the end of the text the token is empty and the line is the last one.
+  ASSERT_TRUE(r.ReadReal(&v));
+  EXPECT_EQ(r.last_token(), "");
+  EXPECT_EQ(r.LastTokenLine(), 3u);
+}
+
+TEST(TextReaderTest, LineOfAgreesWithReadLine) {
+  // Every line ReadLine returns, even an empty one, is found on the line
+  // it was read as; a lone CR before the LF of a CR LF counts once.
+  for (const char* text : {"a\r\n\nb\rc\r\n", "\r\r\n\n\n\rx", "x", "", "a\n\r\nb\r\r"}) {
+    TextReader r(text);
+    std::size_t number = 0;
+    while (!r.AtEnd()) {
+      ++number;
+      const std::string_view line = r.ReadLine();
+      EXPECT_EQ(r.LineOf(line), number) << testing::PrintToString(std::string(text));
+    }
+  }
+  // After the last line end the position stands on a line of its own.
+  TextReader ended("a\r\nb\r\n");
+  TextReader open("a\r\nb");
+  for (TextReader* r : {&ended, &open}) {
+    while (!r->AtEnd()) r->SkipLine();
+  }
+  EXPECT_EQ(ended.CurrentLine(), 3u);
+  EXPECT_EQ(open.CurrentLine(), 2u);
+}
+
 }  // namespace
 }  // namespace pelotran
