@@ -206,7 +206,8 @@ std::string Text(const SeriesEndsEarly& n) {
 std::string Text(const NameNot83& n) { return "nome fora do formato 8.3 ignorado: " + n.path; }
 
 std::string Text(const DirectoryNotConfirmed& n) {
-  return n.data_file + " foi substituido, mas o diretorio " + n.directory +
+  const std::string directory = n.directory.empty() ? "atual" : n.directory;
+  return n.data_file + " foi substituido, mas o diretorio " + directory +
          " nao confirmou a gravacao" + CauseSuffix(n.cause, n.system_code);
 }
 

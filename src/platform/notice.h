@@ -102,7 +102,7 @@ struct NameNot83 {
 /// new name is on the disk.
 struct DirectoryNotConfirmed {
   std::string data_file;
-  std::string directory;
+  std::string directory;  ///< as the data file's path names it ("" for the current one)
   Cause cause = Cause::kNone;
   long system_code = 0;
   bool operator==(const DirectoryNotConfirmed&) const = default;

@@ -434,7 +434,7 @@ class PosixLockedDataFile : public LockedDataFile {
     Fd dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0 || (::fsync(dir.get()) != 0 && errno != EINVAL)) {
       const int err = errno;
-      notices->push_back(DirectoryNotConfirmed{shown_, directory, CauseFor(err), err});
+      notices->push_back(DirectoryNotConfirmed{shown_, ShownDirectory(directory), CauseFor(err), err});
     }
     return Status::Ok();
   }

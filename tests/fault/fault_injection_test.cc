@@ -229,6 +229,13 @@ TEST_P(FaultInjectionTest, EveryFailingOperationLeavesTheDataFileAsItWas) {
         // run must not report a failure (at most warn).
         if (run.exit_code != 0) wrong.push_back("an error after the data file was replaced");
         if (data != session.merged()) wrong.push_back("the data file is not the merged one");
+        // The only sync after the rename is the directory's: its failure
+        // is told, naming the directory as the data file's path does.
+        if (op.name == "fsync" &&
+            run.err.find("PELOTRAN: aviso: DADOS.TXT foi substituido, mas o diretorio atual nao "
+                         "confirmou a gravacao") == std::string::npos) {
+          wrong.push_back("no notice that the directory did not confirm the write");
+        }
       } else if (run.exit_code == 0 && session.MayRideOver(op, run_ops)) {
         if (data != session.merged()) wrong.push_back("exit 0 but the data file is not merged");
       } else {
