@@ -412,12 +412,11 @@ D
   mask='med/MS*.*' run med/MSPA.001
 }
 
-all="spinner prn dim crio digico minisep ms ams spinner-cut spinner-short prn-text dim-commas
-  crio-comma digico-cut digico-short minisep-text ms-comma ms-whole ms-short"
-# shellcheck disable=SC2086 # the names are single words
-[ $# -gt 0 ] || set -- $all
+all=(spinner prn dim crio digico minisep ms ams spinner-cut spinner-short prn-text dim-commas
+  crio-comma digico-cut digico-short minisep-text ms-comma ms-whole ms-short)
+[ $# -gt 0 ] || set -- "${all[@]}"
 for name in "$@"; do
-  case " $(echo $all) " in
+  case " ${all[*]} " in
     *" $name "*) "${name//-/_}" ;;
     *)
       echo "format-examples: no session $name" >&2
