@@ -9,9 +9,9 @@
 #   scripts/format-examples.sh [SESSION...]   (none: all)
 #
 # Sessions: spinner prn dim crio digico minisep ms ams, the examples of the
-# eight formats; spinner-cut spinner-short prn-text dim-commas crio-comma
-# digico-cut digico-short minisep-text ms-comma ms-whole ms-short, the
-# errors and notices the format sections show.
+# eight formats; spinner-cut spinner-short spinner-nan prn-text dim-commas
+# crio-comma digico-cut digico-short digico-negative minisep-text ms-comma
+# ms-whole ms-short, the errors and notices the format sections show.
 #
 # The sessions are made anew in $PELOTRAN_BUILD_DIR/format-examples.
 set -euo pipefail
@@ -301,6 +301,25 @@ spinner_short() {
   mask='med/*.*' run
 }
 
+# An orientation azimuth that is no number (NaN, the bytes 00 00 C0 7F).
+spinner_nan() {
+  session spinner-nan < <(spinner_data)
+  binary med/PA12-1A.SFM <<'L'
+u8 7
+chars 8 PA12-1A
+i32 2143289344
+single 30
+single 0
+single 0
+u8 3
+chars 8 NRM
+i16 0
+i16 1
+zeros 48
+L
+  mask='med/*.*' run
+}
+
 # A step value and a correction value that hold no number: archived as 0.
 prn_text() {
   session prn-text <<'D'
@@ -362,6 +381,26 @@ digico_short() {
   mask='med/*.REM' run
 }
 
+# A sample with a negative number of value pairs.
+digico_negative() {
+  session digico-negative < <(digico_data)
+  binary med/LOTE01.REM <<'L'
+chars 2 PA
+zeros 510
+i16 1
+chars 9 140-1A
+i32 -1
+zeros 109
+i16 0
+chars 6 NRM
+single 352.1
+single -41.3
+single 1.254
+zeros 108
+L
+  mask='med/*.REM' run
+}
+
 # A susceptibility that holds no number, and a record kind in mixed case.
 minisep_text() {
   session minisep-text <<'D'
@@ -412,8 +451,9 @@ D
   mask='med/MS*.*' run med/MSPA.001
 }
 
-all=(spinner prn dim crio digico minisep ms ams spinner-cut spinner-short prn-text dim-commas
-  crio-comma digico-cut digico-short minisep-text ms-comma ms-whole ms-short)
+all=(spinner prn dim crio digico minisep ms ams spinner-cut spinner-short spinner-nan prn-text
+  dim-commas crio-comma digico-cut digico-short digico-negative minisep-text ms-comma ms-whole
+  ms-short)
 [ $# -gt 0 ] || set -- "${all[@]}"
 for name in "$@"; do
   case " ${all[*]} " in
