@@ -74,10 +74,6 @@ Status RunArchive(FileSystem& fs, std::string_view mask, const std::string& data
 
   std::vector<Notice> import_notices;
   ImportContext context(merger, fs, screen, import_notices);
-  auto count = [&] {
-    tally->lines_added = merger.lines_added();
-    tally->samples = merger.samples_changed();
-  };
   for (const FoundFile& file : files) {
     const DispatchRow* row = ChooseImporter(file);
     if (!row) {
@@ -87,10 +83,13 @@ Status RunArchive(FileSystem& fs, std::string_view mask, const std::string& data
     const std::size_t changed_before = merger.targets_changed();
     const Status status = measurement_files.Take(file, row->importer)->Merge(context);
     if (merger.targets_changed() != changed_before) ++tally->files_archived;
-    count();
     PELOTRAN_RETURN_IF_ERROR(status);
     PELOTRAN_RETURN_IF_ERROR(context.screen_status());
   }
+  // Counted once, at the end: the distinct sample lines cost a look at
+  // every line changed.
+  tally->lines_added = merger.lines_added();
+  tally->samples = merger.samples_changed();
   PELOTRAN_RETURN_IF_ERROR(screen.Write("\n"));
   PELOTRAN_RETURN_IF_ERROR(screen.Flush());
   std::vector<Notice> replace_notices;

@@ -23,8 +23,9 @@ struct RunOptions {
   int read_ahead_threads = -1;
 };
 
-/// What a run did, for the closing summary. Filled in as the run goes, so
-/// a run stopped by an error still tells how far it came.
+/// What a run did, for the closing summary. The files are counted as the
+/// run goes, so a run stopped by an error still tells how far it came; the
+/// samples and lines once every file is merged.
 struct RunTally {
   /// The mask was applied (false when the run stopped before, e.g. at the
   /// data file).

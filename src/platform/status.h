@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,22 +88,22 @@ class [[nodiscard]] Status {
 
   /// The line of a text file the error stands on (from 1).
   Status AtLine(std::size_t line) && {
-    line_ = line;
+    Place().line = line;
     return std::move(*this);
   }
   Status AtLine(std::size_t line) const& { return Status(*this).AtLine(line); }
   /// The byte of a byte file (from 0) at which the bad or cut record or
   /// value begins.
   Status AtOffset(std::uint64_t offset) && {
-    offset_ = offset;
+    Place().offset = offset;
     return std::move(*this);
   }
   Status AtOffset(std::uint64_t offset) const& { return Status(*this).AtOffset(offset); }
   /// The token as it stands in the file, and the kind of number it should
   /// have been.
   Status WithToken(std::string_view token, NumberKind kind = NumberKind::kReal) && {
-    token_ = std::string(token);
-    token_kind_ = kind;
+    Place().token = std::string(token);
+    Place().token_kind = kind;
     return std::move(*this);
   }
   Status WithToken(std::string_view token, NumberKind kind = NumberKind::kReal) const& {
@@ -112,8 +113,8 @@ class [[nodiscard]] Status {
   /// holds `file_size` bytes. Sets the cause kFileEndsEarly.
   Status EndsEarly(std::uint64_t file_size, std::uint64_t record_size) && {
     cause_ = Cause::kFileEndsEarly;
-    file_size_ = file_size;
-    record_size_ = record_size;
+    Place().file_size = file_size;
+    Place().record_size = record_size;
     return std::move(*this);
   }
   Status EndsEarly(std::uint64_t file_size, std::uint64_t record_size) const& {
@@ -123,33 +124,52 @@ class [[nodiscard]] Status {
   /// for the current directory): the one that does not exist, or the one
   /// that refused the new file.
   Status InDirectory(std::string directory) && {
-    directory_ = std::move(directory);
+    Place().directory = std::move(directory);
     return std::move(*this);
   }
   Status InDirectory(std::string directory) const& {
     return Status(*this).InDirectory(std::move(directory));
   }
 
-  const std::optional<std::size_t>& line() const { return line_; }
-  const std::optional<std::uint64_t>& offset() const { return offset_; }
-  const std::optional<std::string>& token() const { return token_; }
-  NumberKind token_kind() const { return token_kind_; }
-  std::uint64_t file_size() const { return file_size_; }
-  std::uint64_t record_size() const { return record_size_; }
-  const std::optional<std::string>& directory() const { return directory_; }
+  const std::optional<std::size_t>& line() const { return PlaceOrNone().line; }
+  const std::optional<std::uint64_t>& offset() const { return PlaceOrNone().offset; }
+  const std::optional<std::string>& token() const { return PlaceOrNone().token; }
+  NumberKind token_kind() const { return PlaceOrNone().token_kind; }
+  std::uint64_t file_size() const { return PlaceOrNone().file_size; }
+  std::uint64_t record_size() const { return PlaceOrNone().record_size; }
+  const std::optional<std::string>& directory() const { return PlaceOrNone().directory; }
 
  private:
   int number_ = 0;
   std::string file_;
   Cause cause_ = Cause::kNone;
   long system_code_ = 0;
-  std::optional<std::size_t> line_;
-  std::optional<std::uint64_t> offset_;
-  std::optional<std::string> token_;
-  NumberKind token_kind_ = NumberKind::kReal;
-  std::uint64_t file_size_ = 0;
-  std::uint64_t record_size_ = 0;
-  std::optional<std::string> directory_;
+  // Where in the file and what was found there: only an error has it, so
+  // it is kept apart and shared; a success (and every Status an importer
+  // keeps beside its values) stays small.
+  struct Where {
+    std::optional<std::size_t> line;
+    std::optional<std::uint64_t> offset;
+    std::optional<std::string> token;
+    NumberKind token_kind = NumberKind::kReal;
+    std::uint64_t file_size = 0;
+    std::uint64_t record_size = 0;
+    std::optional<std::string> directory;
+  };
+  // The place to change, made this Status's own first when a copy shares it.
+  Where& Place() {
+    if (!where_) {
+      where_ = std::make_shared<Where>();
+    } else if (where_.use_count() > 1) {
+      where_ = std::make_shared<Where>(*where_);
+    }
+    return *where_;
+  }
+  const Where& PlaceOrNone() const {
+    static const Where kNowhere;
+    return where_ ? *where_ : kNowhere;
+  }
+  std::shared_ptr<Where> where_;
 };
 
 }  // namespace pelotran
