@@ -335,6 +335,37 @@ TEST_P(FaultInjectionTest, KilledBeforeAnyOperationTheDataFileIsOldOrNew) {
 // works on it, at the moment the run creates the new file: the run stops
 // with error 5 and the other program's change stays, whether it appended a
 // line to the file or saved a new file in its place.
+// The two system errors whose numbers a technician must read apart from a
+// plain read or write error: too many open files (4) at the data file's
+// opening, and a rename across devices (17) when the new file is put in
+// place. Both name the data file and leave it as it was.
+TEST(FaultInjectionNumbersTest, TooManyOpenFilesIs4AndRenameAcrossDevicesIs17) {
+  Session session(false);
+  const std::vector<Operation> ops = CountOperations(session);
+  long open_data_file = 0, rename = 0;
+  for (const Operation& op : ops) {
+    if (!open_data_file && op.name == "open" && op.path.ends_with("/DADOS.TXT")) {
+      open_data_file = op.number;
+    }
+    if (op.name == "rename") rename = op.number;
+  }
+  ASSERT_GT(open_data_file, 0);
+  ASSERT_GT(rename, 0);
+  struct Case {
+    long at;
+    int err;
+    int number;
+  };
+  for (const Case& c : {Case{open_data_file, EMFILE, 4}, Case{rename, EXDEV, 17}}) {
+    session.Reset();
+    RunResult run = session.Run("fail", c.at, c.err);
+    EXPECT_EQ(run.exit_code, c.number) << run.err;
+    EXPECT_TRUE(ReportsError(run.err, c.number, "DADOS.TXT")) << run.err;
+    EXPECT_EQ(session.data(), session.old_contents());
+    EXPECT_TRUE(TemporaryFiles(session.dir()).empty());
+  }
+}
+
 TEST_P(FaultInjectionTest, AnotherProgramsChangeDuringTheRunIsKept) {
   Session session(GetParam());
   const std::string line = "amo 9Z 1 2 \"xxx\" \"xxx\",0,0 \"xxx\",0,0\r\n";
