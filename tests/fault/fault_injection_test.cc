@@ -342,28 +342,42 @@ TEST_P(FaultInjectionTest, KilledBeforeAnyOperationTheDataFileIsOldOrNew) {
 TEST(FaultInjectionNumbersTest, TooManyOpenFilesIs4AndRenameAcrossDevicesIs17) {
   Session session(false);
   const std::vector<Operation> ops = CountOperations(session);
-  long open_data_file = 0, rename = 0;
-  for (const Operation& op : ops) {
-    if (!open_data_file && op.name == "open" && op.path.ends_with("/DADOS.TXT")) {
-      open_data_file = op.number;
-    }
-    if (op.name == "rename") rename = op.number;
-  }
-  ASSERT_GT(open_data_file, 0);
-  ASSERT_GT(rename, 0);
-  struct Case {
-    long at;
-    int err;
-    int number;
-  };
-  for (const Case& c : {Case{open_data_file, EMFILE, 4}, Case{rename, EXDEV, 17}}) {
+  // The failed run's own log says which operation failed.
+  auto run_failing = [&](long at, int err, Operation* failed) {
     session.Reset();
-    RunResult run = session.Run("fail", c.at, c.err);
-    EXPECT_EQ(run.exit_code, c.number) << run.err;
-    EXPECT_TRUE(ReportsError(run.err, c.number, "DADOS.TXT")) << run.err;
+    RunResult run = session.Run("fail", at, err);
+    for (const Operation& op : ReadLog(session.log())) {
+      if (op.failed) *failed = op;
+    }
+    return run;
+  };
+  auto expect_stopped = [&](const RunResult& run, const Operation& failed, int number) {
+    EXPECT_EQ(run.exit_code, number) << failed.Describe() << "\n" << run.err;
+    EXPECT_TRUE(ReportsError(run.err, number, "DADOS.TXT")) << failed.Describe() << "\n" << run.err;
     EXPECT_EQ(session.data(), session.old_contents());
     EXPECT_TRUE(TemporaryFiles(session.dir()).empty());
+  };
+  // Every operation fails from the first on, as when the process has used
+  // up its files: the run meets the data file first, whatever the threads
+  // that read ahead did meanwhile.
+  {
+    session.Reset();
+    RunResult run = session.Run("persist", 1, EMFILE);
+    Operation none;
+    none.name = "every operation";
+    expect_stopped(run, none, 4);
   }
+  // Everything read ahead is done before the new file is renamed into
+  // place: the rename's number is the same in every run.
+  long rename = 0;
+  for (const Operation& op : ops) {
+    if (op.name == "rename") rename = op.number;
+  }
+  ASSERT_GT(rename, 0);
+  Operation failed;
+  RunResult run = run_failing(rename, EXDEV, &failed);
+  ASSERT_EQ(failed.name, "rename");
+  expect_stopped(run, failed, 17);
 }
 
 TEST_P(FaultInjectionTest, AnotherProgramsChangeDuringTheRunIsKept) {
