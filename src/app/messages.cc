@@ -20,6 +20,7 @@ constexpr std::string_view kErrorPrefix = "PELOTRAN: erro de E/S ";
 constexpr std::string_view kNoticePrefix = "PELOTRAN: aviso: ";
 constexpr std::string_view kErrorLinePrefix = "PELOTRAN: ";
 constexpr std::string_view kSummaryPrefix = "PELOTRAN: resumo: ";
+constexpr std::string_view kDryRunSummaryPrefix = "PELOTRAN: resumo do ensaio (-n): ";
 
 // A few words for the causes a technician can act on; the error number
 // already says the rest.
@@ -250,17 +251,11 @@ std::string Count(std::size_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
-// The exit codes a technician may meet, in the order the help lists them.
-constexpr int kExitCodes[] = {kErrDataFileIsMeasurementFile,
-                              kErrFileNotFound,
-                              kErrPathNotFound,
-                              kErrTooManyOpenFiles,
-                              kErrAccessDenied,
-                              kErrNotSameDevice,
-                              kErrRead,
-                              kErrWrite,
-                              kErrBadNumber,
-                              kErrOutOfMemory};
+// The exit codes of errors after 1 (which the help tells with the usage's
+// own), in the order the help lists them.
+constexpr int kExitCodes[] = {kErrFileNotFound, kErrPathNotFound,  kErrTooManyOpenFiles,
+                              kErrAccessDenied, kErrNotSameDevice, kErrRead,
+                              kErrWrite,        kErrBadNumber,     kErrOutOfMemory};
 
 }  // namespace
 
@@ -286,7 +281,6 @@ std::string HelpText() {
       "  0    arquivado (ou nada a arquivar)\n"
       "  1    uso incorreto; ou arquivo de dados entre os arquivos de medida\n";
   for (int code : kExitCodes) {
-    if (code == kErrDataFileIsMeasurementFile) continue;
     std::string number = std::to_string(code);
     number.resize(5, ' ');
     text += "  " + number + std::string(ErrorMeaning(code)) + "\n";
@@ -316,8 +310,7 @@ std::string ArgumentCountLine(std::size_t arguments) {
 
 std::string SummaryLine(const RunTally& tally, const std::string& data_file,
                         std::size_t notice_count, bool stopped, bool dry_run) {
-  std::string line(kSummaryPrefix);
-  if (dry_run) line = "PELOTRAN: resumo do ensaio (-n): ";
+  std::string line(dry_run ? kDryRunSummaryPrefix : kSummaryPrefix);
   if (tally.listed) {
     line += tally.files_found == 0
                 ? std::string("nenhum arquivo encontrado")

@@ -37,11 +37,12 @@ Header ParseHeader(std::string_view header_text) {
     // The sample line has always received these values in single precision.
     header.first_field = std::string(ExtractField(4, header_text));
     header.second_field = std::string(ExtractField(5, header_text));
-    header.first = ToSingle(LeadingNumber(header.first_field));
-    header.second = ToSingle(LeadingNumber(header.second_field));
-    for (const std::string& value : {header.first_field, header.second_field}) {
-      if (HoldsNoNumber(value)) header.numbers_not_read.push_back(value);
-    }
+    const LeadingReading first = ReadLeadingNumber(header.first_field);
+    const LeadingReading second = ReadLeadingNumber(header.second_field);
+    header.first = ToSingle(first.value);
+    header.second = ToSingle(second.value);
+    if (first.no_number) header.numbers_not_read.push_back(header.first_field);
+    if (second.no_number) header.numbers_not_read.push_back(header.second_field);
   }
   return header;
 }

@@ -67,8 +67,8 @@ Status ReadListingAs(const FoundFile& file, std::string_view contents, SampleRea
 /// The format class of a listing read by `read`: one merge pass per file. At
 /// every target line: the found name, a blank and a tab on the screen; the
 /// sample line rebuilt with NAME",first,second in field 6 and the "LAV" lines
-/// under it. A file whose sample is not found is never read and gets the
-/// notice that it merged nothing.
+/// under it. A file whose sample is not found is never read; it gets the
+/// notice of why nothing was archived (ImportContext::ReportPass).
 template <ListingReader read>
 using ListingFormat = OneSampleFormat<ReadListingAs<read>, KeyFromBaseName>;
 

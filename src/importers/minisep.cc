@@ -64,12 +64,17 @@ PreparedSusceptibilityFile PrepareMinisepFile(const FoundFile& file, std::string
     const std::string name(Cut(fields[2], 8));
     const std::string_view label = Cut(fields[3], 12);
     double value[kRecordFields + 1] = {};
-    for (int n = 4; n <= kRecordFields; ++n) value[n] = LeadingNumber(fields[n]);
+    bool no_number[kRecordFields + 1] = {};
+    for (int n = 4; n <= kRecordFields; ++n) {
+      const LeadingReading reading = ReadLeadingNumber(fields[n]);
+      value[n] = reading.value;
+      no_number[n] = reading.no_number;
+    }
     // Fields `from` to `to` that hold no number, for the notices told when
     // the record is archived.
     auto not_read = [&](int from, int to, std::vector<NumberNotRead>* out) {
       for (int n = from; n <= to; ++n) {
-        if (HoldsNoNumber(fields[n])) {
+        if (no_number[n]) {
           out->push_back(NumberNotRead{file.path(), line_number, std::string(fields[n])});
         }
       }

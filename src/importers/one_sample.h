@@ -40,8 +40,8 @@ using SampleReader = Status (*)(const FoundFile& file, std::string_view contents
 /// is read at the first target line, so a file whose sample is not found is
 /// never read; a file read with an error stops the run there); the sample
 /// line rebuilt with the instrument text in field 6 and the "LAV" lines under
-/// it. A file that fills no sample line gets the notice that it merged
-/// nothing.
+/// it. A file that fills no sample line gets the notice of why
+/// (ImportContext::ReportPass).
 Status MergeOneSampleFile(const FoundFile& file, Preparation<PreparedReading>& prepared,
                           ImportContext& context, const SampleKey& key);
 

@@ -33,10 +33,11 @@ Status ReadPrnListing(const FoundFile& file, std::string_view contents, listing:
     double values[3];
     for (int i = 0; i < 3; ++i) {
       const std::string_view field = ExtractField(i + 2, line);
-      if (HoldsNoNumber(field)) {
+      const LeadingReading reading = ReadLeadingNumber(field);
+      if (reading.no_number) {
         numbers_not_read->push_back(NumberNotRead{file.path(), line_number, std::string(field)});
       }
-      values[i] = LeadingNumber(field);
+      values[i] = reading.value;
       // A number too large for the program (1E999) is no value to archive.
       if (!std::isfinite(values[i])) return TooLargeToken(file, reader, field);
     }

@@ -197,9 +197,9 @@ std::optional<double> ParseLeading(std::string_view text) {
 
 double LeadingNumber(std::string_view text) { return ParseLeading(text).value_or(0.0); }
 
-bool HoldsNoNumber(std::string_view text) {
-  if (text.find_first_not_of(' ') == std::string_view::npos) return false;
-  return !ParseLeading(text).has_value();
+LeadingReading ReadLeadingNumber(std::string_view text) {
+  if (std::optional<double> value = ParseLeading(text)) return {*value, false};
+  return {0.0, text.find_first_not_of(' ') != std::string_view::npos};
 }
 
 namespace {

@@ -19,11 +19,15 @@ std::optional<double> ParseDecimal(std::string_view text);
 /// text's last digit ("12-3", "B12") or when there is no number.
 double LeadingNumber(std::string_view text);
 
-/// True when LeadingNumber reads `text` as 0 because it holds no number
-/// there ("abc", "12-3", "-"), not because it says 0 ("0", "0cm"). A text
-/// of blanks alone, or an empty one, is a value left out, not one that is
-/// no number: false.
-bool HoldsNoNumber(std::string_view text);
+/// LeadingNumber's reading of a text, and whether its 0 is the reading of a
+/// text that holds no number there ("abc", "12-3", "-"), not a written 0
+/// ("0", "0cm"). A text of blanks alone, or an empty one, is a value left
+/// out, not one that is no number.
+struct LeadingReading {
+  double value = 0;
+  bool no_number = false;
+};
+LeadingReading ReadLeadingNumber(std::string_view text);
 
 /// Writes `x` in fixed point with `decimals` digits after the point, rounded half
 /// away from zero on the exact value of the double, then with trailing zeros

@@ -36,7 +36,7 @@ TEST(LeadingNumberTest, Table) {
 // A value LeadingNumber reads as 0 is told to the technician only when the
 // text holds no number: a written 0 is a measurement, and a value left out
 // is no slip.
-TEST(LeadingNumberTest, HoldsNoNumberTellsAMisreadFromAZero) {
+TEST(LeadingNumberTest, ReadingTellsAMisreadFromAZero) {
   const struct {
     const char* text;
     bool no_number;
@@ -47,12 +47,38 @@ TEST(LeadingNumberTest, HoldsNoNumberTellsAMisreadFromAZero) {
       {"12cm", false}, {"  7.5x", false}, {"1e3mm", false}, {"12A", false}, {".5", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(HoldsNoNumber(c.text), c.no_number) << "[" << c.text << "]";
+    const LeadingReading reading = ReadLeadingNumber(c.text);
+    EXPECT_EQ(reading.no_number, c.no_number) << "[" << c.text << "]";
     // Whatever it tells, the value read stays LeadingNumber's.
     if (c.no_number) {
       EXPECT_EQ(LeadingNumber(c.text), 0.0) << "[" << c.text << "]";
     }
+    EXPECT_EQ(reading.value, LeadingNumber(c.text)) << "[" << c.text << "]";
   }
+}
+
+// GCC 12.2 at -O2 dropped both roundings to single precision of two values
+// stored side by side (its basic-block vectorizer merged the two stores and
+// lost the conversions): a listing's correction 0.15 was archived as 0.1
+// instead of 0.2. The build turns that vectorizer off; this pins it, in the
+// shape that was miscompiled.
+struct RoundedPair {
+  double first = 999;
+  double second = 999;
+};
+[[gnu::noinline]] RoundedPair RoundBoth(std::string_view a, std::string_view b) {
+  RoundedPair pair;
+  const LeadingReading x = ReadLeadingNumber(a);
+  const LeadingReading y = ReadLeadingNumber(b);
+  pair.first = ToSingle(x.value);
+  pair.second = ToSingle(y.value);
+  return pair;
+}
+
+TEST(ToSingleTest, TwoValuesStoredSideBySideAreBothRounded) {
+  const RoundedPair pair = RoundBoth("0.15", "1.45");
+  EXPECT_EQ(pair.first, static_cast<double>(0.15f));
+  EXPECT_EQ(pair.second, static_cast<double>(1.45f));
 }
 
 TEST(LeadingNumberTest, HugeExponentIsInfiniteNotAnError) {
