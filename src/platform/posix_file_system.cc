@@ -434,7 +434,8 @@ class PosixLockedDataFile : public LockedDataFile {
     Fd dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0 || (::fsync(dir.get()) != 0 && errno != EINVAL)) {
       const int err = errno;
-      notices->push_back(DirectoryNotConfirmed{shown_, ShownDirectory(directory), CauseFor(err), err});
+      notices->push_back(
+          DirectoryNotConfirmed{shown_, ShownDirectory(directory), CauseFor(err), err});
     }
     return Status::Ok();
   }
@@ -444,11 +445,10 @@ class PosixLockedDataFile : public LockedDataFile {
   // current one), when that is where the data file lies; otherwise (the
   // data file is reached through a link) the directory it lies in.
   std::string ShownDirectory(const std::string& directory) const {
-    const std::size_t slash = shown_.find_last_of('/');
-    const std::string given = slash == std::string::npos ? "." : shown_.substr(0, slash + 1);
+    const std::string given = GivenDirectory(shown_);
     char resolved[PATH_MAX];
-    if (::realpath(given.c_str(), resolved) && directory == resolved) {
-      return slash == std::string::npos ? "" : given;
+    if (::realpath(given.empty() ? "." : given.c_str(), resolved) && directory == resolved) {
+      return given;
     }
     return directory + "/";
   }

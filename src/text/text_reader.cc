@@ -38,7 +38,7 @@ std::size_t TextReader::LineAt(std::size_t pos) const {
   for (std::size_t i = ends.Next(0); i < pos; i = ends.Next(i)) {
     ++line;
     // A CR LF is one line end, even when `pos` stands on its LF.
-    i += text_[i] == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n' ? 2 : 1;
+    i += LineEndLength(text_, i);
   }
   return line;
 }
